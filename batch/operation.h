@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "batch/run_request.h"
+#include "common/bytes.h"
+#include "common/result.h"
+
+namespace vantrel::batch {
+
+// What one operation plugs into the run frame. Methods are const and called
+// from several workers at once.
+class Operation {
+ public:
+  virtual ~Operation() = default;
+
+  // The message shown instead of running, when the parameters do not allow a run.
+  virtual std::optional<std::string> check() const { return std::nullopt; }
+  // Wildcard for the files of a folder entry, and a further filter on the names found.
+  virtual std::string folderPattern() const { return "*.*"; }
+  virtual bool acceptsFolderFile(const std::string& /*path*/) const { return true; }
+  // The file name (no folder) the result of a source is written under.
+  virtual std::string outputFileName(const std::string& sourcePath) const = 0;
+  // Turns the bytes of one source into the bytes to write.
+  virtual Result<Bytes> transform(const std::string& sourcePath, Bytes source, SourceMode mode) const = 0;
+  // Shown when the run ends.
+  virtual std::string completionText() const = 0;
+};
+
+// The operation for a request's parameters.
+std::unique_ptr<Operation> MakeOperation(const OperationParams& params, const imaging::EncodeOptions& encode);
+
+}  // namespace vantrel::batch

@@ -1,0 +1,10 @@
+#pragma once
+#include <cstddef>
+
+namespace vantrel::batch {
+
+// Width of the progress fill: truncate(done / total * (trackWidth - 2)), the
+// fraction first, in double precision.
+int ProgressFillWidth(std::size_t done, std::size_t total, int trackWidth);
+
+}  // namespace vantrel::batch

@@ -1,0 +1,160 @@
+#include "batch/run.h"
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "batch/enumerate_folder.h"
+#include "batch/operation.h"
+#include "batch/source_names.h"
+#include "platform/files/whole_file.h"
+
+namespace vantrel::batch {
+namespace {
+
+struct Picture {
+  std::string source;
+  std::string output;
+};
+
+std::vector<Picture> listPictures(const RunRequest& request, const Operation& operation) {
+  std::vector<Picture> pictures;
+  auto add = [&](const std::string& source) {
+    pictures.push_back({source, OutputPathFor(request.destination, operation.outputFileName(source))});
+  };
+  if (request.mode == SourceMode::Files) {
+    for (const std::string& entry : request.entries) add(entry);
+    return pictures;
+  }
+  for (const std::string& folder : request.entries) {
+    std::vector<std::string> found;
+    EnumerateFolder(folder, operation.folderPattern(), found);
+    for (const std::string& path : found) {
+      if (operation.acceptsFolderFile(path)) add(path);
+    }
+  }
+  return pictures;
+}
+
+// Pictures that land on the same output path form one chain, processed in list
+// order by one worker, so the later source still wins.
+std::vector<std::vector<std::size_t>> chainsByOutput(const std::vector<Picture>& pictures) {
+  std::vector<std::vector<std::size_t>> chains;
+  std::unordered_map<std::string, std::size_t> chainOf;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    auto [it, inserted] = chainOf.try_emplace(pictures[i].output, chains.size());
+    if (inserted) chains.emplace_back();
+    chains[it->second].push_back(i);
+  }
+  return chains;
+}
+
+Status processPicture(const Operation& operation, const Picture& picture, SourceMode mode) {
+  auto source = files::ReadWholeFile(picture.source);
+  if (!source) return Status::failure(source.error());
+  auto result = operation.transform(picture.source, std::move(source).value(), mode);
+  if (!result) return Status::failure(result.error());
+  return files::WriteFileAtomically(picture.output, result.value());
+}
+
+class Progress {
+ public:
+  Progress(RunObserver* observer, std::size_t total) : observer_(observer), total_(total) {}
+
+  void finished(std::size_t index, const Picture& picture, const Status& status) {
+    std::lock_guard lock(mutex_);
+    ++done_;
+    if (status.ok()) {
+      ++written_;
+    } else {
+      failures_.push_back({index, {picture.source, status.error()}});
+      if (observer_) observer_->pictureFailed(failures_.back().second);
+    }
+    if (observer_) observer_->pictureFinished(done_, total_);
+  }
+  void skipped() {
+    std::lock_guard lock(mutex_);
+    ++notStarted_;
+  }
+
+  void fill(RunReport& report) {
+    std::sort(failures_.begin(), failures_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& failure : failures_) report.failures.push_back(std::move(failure.second));
+    report.written = written_;
+    report.notStarted = notStarted_;
+  }
+
+ private:
+  std::mutex mutex_;
+  RunObserver* observer_;
+  std::size_t total_;
+  std::size_t done_ = 0;
+  std::size_t written_ = 0;
+  std::size_t notStarted_ = 0;
+  std::vector<std::pair<std::size_t, PictureFailure>> failures_;
+};
+
+int workerCount(int requested, std::size_t work) {
+  int count = requested > 0 ? requested : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count), std::max<std::size_t>(work, 1)));
+}
+
+}  // namespace
+
+std::optional<std::string> CheckRequest(const RunRequest& request) {
+  const auto operation = MakeOperation(request.operation, request.encode);
+  if (auto message = operation->check()) return message;
+  if (request.destination.empty()) return std::string("请先选择保存目录!");
+  return std::nullopt;
+}
+
+RunReport RunBatch(const RunRequest& request, RunObserver* observer, const std::atomic<bool>* cancel) {
+  RunReport report;
+  if (auto refusal = CheckRequest(request)) {
+    report.refusal = std::move(refusal);
+    return report;
+  }
+  const auto operation = MakeOperation(request.operation, request.encode);
+  report.completionText = operation->completionText();
+
+  const std::vector<Picture> pictures = listPictures(request, *operation);
+  const auto chains = chainsByOutput(pictures);
+  report.total = pictures.size();
+  if (observer) observer->runStarted(report.total);
+
+  Progress progress(observer, report.total);
+  std::atomic<std::size_t> nextChain{0};
+  auto work = [&] {
+    for (std::size_t c; (c = nextChain.fetch_add(1)) < chains.size();) {
+      for (std::size_t index : chains[c]) {
+        if (cancel && cancel->load()) {
+          progress.skipped();
+          continue;
+        }
+        Status status;
+        try {
+          status = processPicture(*operation, pictures[index], request.mode);
+        } catch (const std::bad_alloc&) {
+          status = Status::failure("内存不足");
+        } catch (const std::exception& e) {
+          status = Status::failure(e.what());
+        }
+        progress.finished(index, pictures[index], status);
+      }
+    }
+  };
+
+  const int workers = workerCount(request.jobs, chains.size());
+  std::vector<std::thread> threads;
+  for (int i = 1; i < workers; ++i) threads.emplace_back(work);
+  work();
+  for (auto& thread : threads) thread.join();
+
+  progress.fill(report);
+  report.cancelled = cancel && cancel->load() && report.notStarted > 0;
+  return report;
+}
+
+}  // namespace vantrel::batch

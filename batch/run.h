@@ -1,0 +1,48 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/run_request.h"
+
+namespace vantrel::batch {
+
+struct PictureFailure {
+  std::string source;
+  std::string reason;
+};
+
+struct RunReport {
+  // Set when the run was refused before it started (a failed check); then
+  // nothing was read or written and the other fields are empty.
+  std::optional<std::string> refusal;
+  std::size_t total = 0;    // pictures the run was to process
+  std::size_t written = 0;  // results written
+  std::vector<PictureFailure> failures;  // in source order
+  bool cancelled = false;
+  std::size_t notStarted = 0;  // pictures left out because the run was cancelled
+  std::string completionText;
+};
+
+// Watches a run. Calls come from worker threads, one at a time, never under a
+// lock the observer could wait on.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  virtual void runStarted(std::size_t /*total*/) {}
+  virtual void pictureFinished(std::size_t /*done*/, std::size_t /*total*/) {}
+  virtual void pictureFailed(const PictureFailure& /*failure*/) {}
+};
+
+// The message that stops a request from running, if any: the operation's own
+// check, then a missing destination folder.
+std::optional<std::string> CheckRequest(const RunRequest& request);
+
+// Runs a request to its end (or until cancel becomes true): lists the folders,
+// then processes every picture on a pool of workers. Never throws.
+RunReport RunBatch(const RunRequest& request, RunObserver* observer = nullptr,
+                   const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace vantrel::batch

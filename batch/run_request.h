@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "common/bytes.h"
+#include "imaging/codec.h"
+
+namespace vantrel::batch {
+
+enum class SourceMode { Files, Folders };
+
+// Format conversion. Extensions carry their dot (".jpg", ".bmp", ".gif", ".png", ".tiff").
+struct ConvertParams {
+  // The window's source format; it is the folder pattern ("*" + extension).
+  // Without it (command line), folders give their files of all five formats.
+  std::optional<std::string> sourceExtension;
+  std::string targetExtension = ".jpg";
+};
+
+struct ScaleParams {
+  bool keepAspect = true;  // true: percentage mode; false: fixed size
+  std::int32_t percent = 100;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+struct CropParams {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  // The output extension with its dot; without it each source keeps its own.
+  std::optional<std::string> outputExtension;
+};
+
+struct WatermarkParams {
+  Bytes watermarkImage;  // 24-bit BMP file bytes; empty: none generated yet
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+};
+
+using OperationParams = std::variant<ConvertParams, ScaleParams, CropParams, WatermarkParams>;
+
+// Everything one run needs, read from the window's controls or the command line
+// when the run starts.
+struct RunRequest {
+  SourceMode mode = SourceMode::Files;
+  std::vector<std::string> entries;  // files (file mode) or folders (folder mode)
+  std::string destination;           // folder, no trailing separator
+  OperationParams operation;
+  imaging::EncodeOptions encode;
+  int jobs = 0;  // workers; 0 = one per core
+};
+
+}  // namespace vantrel::batch

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+
+#include "common/bytes.h"
+#include "common/result.h"
+#include "imaging/bitmap.h"
+
+namespace vantrel::imaging {
+
+// Format codes of the program: each names one encoder and one extension.
+enum FormatCode : int { kBmp = 1, kJpeg = 2, kGif = 3, kTiff = 4, kPng = 5 };
+
+struct EncodeOptions {
+  int jpegQuality = 90;
+};
+
+struct PictureSize {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// Decodes a picture by its content (BMP, JPEG, PNG, TIFF, GIF), whatever its file
+// name says. Sizes are checked before any pixel memory is allocated.
+Result<Bitmap> DecodePicture(ByteView bytes);
+
+// Encodes a picture with the encoder of formatCode (1 to 5).
+Result<Bytes> EncodePicture(const Bitmap& bitmap, int formatCode, const EncodeOptions& options = {});
+
+// The pixel size of a picture, read from its headers where the format allows.
+Result<PictureSize> ProbePictureSize(ByteView bytes);
+
+}  // namespace vantrel::imaging
