@@ -1,5 +1,5 @@
 # One test executable per tests/<folder>/*_test.cpp, so a test file is built and run on its own.
-set(VANTREL_TESTDATA "${CMAKE_SOURCE_DIR}/../shared/testdata" CACHE PATH "Public picture suites")
+set(VANTREL_TESTDATA "${CMAKE_SOURCE_DIR}/tests/data" CACHE PATH "Public picture suites")
 
 function(vantrel_add_tests folder)
   cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "common/bytes.h"
+
+namespace vantrel::text {
+
+inline constexpr int kWatermarkWidth = 688;
+inline constexpr int kWatermarkHeight = 264;
+
+struct WatermarkText {
+  std::string text;                 // UTF-8
+  std::string fontName = "宋体";
+  int pointSize = 12;
+  std::uint32_t colour = 0x000000FF;  // Windows layout 0x00BBGGRR (this is red)
+};
+
+// Draws the text, anchored at the top-left corner, on pure white into the
+// 688 x 264 watermark image and returns it as a 24-bit bottom-up BMP file.
+// Needs a QGuiApplication (the offscreen platform is fine).
+Bytes RenderWatermarkImage(const WatermarkText& watermark);
+
+}  // namespace vantrel::text
