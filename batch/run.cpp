@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -14,6 +15,8 @@
 namespace vantrel::batch {
 namespace {
 
+constexpr const char* kNoDestination = "请先选择保存目录!";
+
 struct Picture {
   std::string source;
   std::string output;
@@ -24,13 +27,16 @@ std::vector<Picture> listPictures(const RunRequest& request, const Operation& op
   auto add = [&](const std::string& source) {
     pictures.push_back({source, OutputPathFor(request.destination, operation.outputFileName(source))});
   };
-  if (request.mode == SourceMode::Files) {
-    for (const std::string& entry : request.entries) add(entry);
-    return pictures;
-  }
-  for (const std::string& folder : request.entries) {
+  for (const std::string& entry : request.entries) {
+    std::error_code error;
+    const bool folder = request.mode == SourceMode::Folders ||
+                        (request.mode == SourceMode::Auto && std::filesystem::is_directory(entry, error));
+    if (!folder) {
+      add(entry);
+      continue;
+    }
     std::vector<std::string> found;
-    EnumerateFolder(folder, operation.folderPattern(), found);
+    EnumerateFolder(entry, operation.folderPattern(), found);
     for (const std::string& path : found) {
       if (operation.acceptsFolderFile(path)) add(path);
     }
@@ -106,20 +112,27 @@ int workerCount(int requested, std::size_t work) {
 std::optional<std::string> CheckRequest(const RunRequest& request) {
   const auto operation = MakeOperation(request.operation, request.encode);
   if (auto message = operation->check()) return message;
-  if (request.destination.empty()) return std::string("请先选择保存目录!");
+  if (request.destination.empty()) return std::string(kNoDestination);
   return std::nullopt;
 }
 
 RunReport RunBatch(const RunRequest& request, RunObserver* observer, const std::atomic<bool>* cancel) {
+  const auto operation = MakeOperation(request.operation, request.encode);
+  return RunOperation(request, *operation, observer, cancel);
+}
+
+RunReport RunOperation(const RunRequest& request, const Operation& operation, RunObserver* observer,
+                       const std::atomic<bool>* cancel) {
   RunReport report;
-  if (auto refusal = CheckRequest(request)) {
+  auto refusal = operation.check();
+  if (!refusal && request.destination.empty()) refusal = kNoDestination;
+  if (refusal) {
     report.refusal = std::move(refusal);
     return report;
   }
-  const auto operation = MakeOperation(request.operation, request.encode);
-  report.completionText = operation->completionText();
+  report.completionText = operation.completionText();
 
-  const std::vector<Picture> pictures = listPictures(request, *operation);
+  const std::vector<Picture> pictures = listPictures(request, operation);
   const auto chains = chainsByOutput(pictures);
   report.total = pictures.size();
   if (observer) observer->runStarted(report.total);
@@ -135,7 +148,7 @@ RunReport RunBatch(const RunRequest& request, RunObserver* observer, const std::
         }
         Status status;
         try {
-          status = processPicture(*operation, pictures[index], request.mode);
+          status = processPicture(operation, pictures[index], request.mode);
         } catch (const std::bad_alloc&) {
           status = Status::failure("内存不足");
         } catch (const std::exception& e) {

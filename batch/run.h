@@ -45,4 +45,9 @@ std::optional<std::string> CheckRequest(const RunRequest& request);
 RunReport RunBatch(const RunRequest& request, RunObserver* observer = nullptr,
                    const std::atomic<bool>* cancel = nullptr);
 
+class Operation;
+// The frame itself, for a given operation (request.operation is not looked at).
+RunReport RunOperation(const RunRequest& request, const Operation& operation, RunObserver* observer = nullptr,
+                       const std::atomic<bool>* cancel = nullptr);
+
 }  // namespace vantrel::batch

@@ -10,7 +10,9 @@
 
 namespace vantrel::batch {
 
-enum class SourceMode { Files, Folders };
+// Files: every entry is a picture file. Folders: every entry is a folder.
+// Auto (command line): an entry is a folder when it names one, a file otherwise.
+enum class SourceMode { Files, Folders, Auto };
 
 // Format conversion. Extensions carry their dot (".jpg", ".bmp", ".gif", ".png", ".tiff").
 struct ConvertParams {

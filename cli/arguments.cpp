@@ -1,0 +1,223 @@
+#include "cli/arguments.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "batch/convert_operation.h"
+
+namespace vantrel::cli {
+
+const char* const kUsage =
+    "用法:\n"
+    "  vantrel-batch convert   --to EXT [--from EXT]                -o DIR SOURCE...\n"
+    "  vantrel-batch scale     (--percent P | --size WIDTH HEIGHT)  -o DIR SOURCE...\n"
+    "  vantrel-batch crop      --rect X Y WIDTH HEIGHT [--ext EXT]  -o DIR SOURCE...\n"
+    "  vantrel-batch watermark --at LEFT TOP (--text TEXT [--font NAME] [--font-size N] [--color C]\n"
+    "                          | --image FILE)                      -o DIR SOURCE...\n"
+    "通用选项: -j N / --jobs N (默认: 全部核心), -q / --quiet, --quality Q (JPEG 质量, 默认 90)\n"
+    "EXT: jpg, bmp, gif, png, tiff (可带点)。C: #RRGGBB 或 set.ini 中的十进制颜色值。\n"
+    "SOURCE 为文件时处理该图片, 为文件夹时处理其中的文件 (不含子文件夹)。\n"
+    "退出状态: 0 全部写入, 1 有图片失败, 2 参数错误。\n";
+
+namespace {
+
+class ArgumentReader {
+ public:
+  ArgumentReader(int argc, const char* const* argv) : args_(argv + 1, argv + argc) {}
+
+  bool done() const { return next_ >= args_.size(); }
+  std::string take() { return args_[next_++]; }
+  bool takeValue(const std::string& option, std::string& value) {
+    if (done()) {
+      error_ = option + " 缺少参数值";
+      return false;
+    }
+    value = take();
+    return true;
+  }
+  bool takeInt(const std::string& option, std::int32_t& value) {
+    std::string text;
+    if (!takeValue(option, text)) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+      error_ = option + " 需要整数, 而不是 \"" + text + "\"";
+      return false;
+    }
+    return true;
+  }
+  void fail(std::string message) { error_ = std::move(message); }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::vector<std::string> args_;
+  std::size_t next_ = 0;
+  std::string error_;
+};
+
+enum class Verb { Convert, Scale, Crop, Watermark };
+
+}  // namespace
+
+std::optional<std::uint32_t> ParseColour(const std::string& text) {
+  std::uint32_t value = 0;
+  if (text.size() == 7 && text[0] == '#') {
+    const auto [end, ec] = std::from_chars(text.data() + 1, text.data() + 7, value, 16);
+    if (ec != std::errc() || end != text.data() + 7) return std::nullopt;
+    const std::uint32_t r = value >> 16 & 0xFF, g = value >> 8 & 0xFF, b = value & 0xFF;
+    return r | g << 8 | b << 16;
+  }
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value > 0xFFFFFF) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> NormalizeExtension(const std::string& text) {
+  std::string ext = (!text.empty() && text[0] == '.') ? text : "." + text;
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  if (batch::FormatCodeForItem(ext) == 0) return std::nullopt;
+  return ext;
+}
+
+Result<Command> ParseArguments(int argc, const char* const* argv) {
+  Command command;
+  ArgumentReader in(argc, argv);
+  if (in.done()) return Result<Command>::failure("缺少操作 (convert, scale, crop 或 watermark)");
+  const std::string verbText = in.take();
+  if (verbText == "-h" || verbText == "--help" || verbText == "help") {
+    command.help = true;
+    return command;
+  }
+  Verb verb;
+  if (verbText == "convert") verb = Verb::Convert;
+  else if (verbText == "scale") verb = Verb::Scale;
+  else if (verbText == "crop") verb = Verb::Crop;
+  else if (verbText == "watermark") verb = Verb::Watermark;
+  else return Result<Command>::failure("未知的操作: " + verbText);
+
+  batch::ConvertParams convert;
+  convert.targetExtension.clear();
+  batch::ScaleParams scale;
+  bool scaleGiven = false;
+  batch::CropParams crop;
+  bool rectGiven = false;
+  batch::WatermarkParams watermark;
+  bool atGiven = false;
+  text::WatermarkText watermarkText;
+  bool textGiven = false;
+  bool outputGiven = false;
+  command.request.mode = batch::SourceMode::Auto;
+
+  auto extensionOption = [&](const std::string& option, std::string& out) {
+    std::string value;
+    if (!in.takeValue(option, value)) return false;
+    const auto ext = NormalizeExtension(value);
+    if (!ext) {
+      in.fail(option + " 不是支持的格式: " + value);
+      return false;
+    }
+    out = *ext;
+    return true;
+  };
+
+  while (!in.done()) {
+    const std::string arg = in.take();
+    bool ok = true;
+    std::string value;
+    if (arg == "-h" || arg == "--help") {
+      command.help = true;
+      return command;
+    } else if (arg == "-o" || arg == "--output") {
+      ok = in.takeValue(arg, command.request.destination);
+      outputGiven = ok;
+    } else if (arg == "-j" || arg == "--jobs") {
+      std::int32_t jobs = 0;
+      ok = in.takeInt(arg, jobs);
+      if (ok && jobs < 1) ok = (in.fail(arg + " 必须至少为 1"), false);
+      command.request.jobs = jobs;
+    } else if (arg == "-q" || arg == "--quiet") {
+      command.quiet = true;
+    } else if (arg == "--quality") {
+      ok = in.takeInt(arg, command.request.encode.jpegQuality);
+      if (ok && (command.request.encode.jpegQuality < 1 || command.request.encode.jpegQuality > 100))
+        ok = (in.fail("--quality 必须在 1 到 100 之间"), false);
+    } else if (verb == Verb::Convert && arg == "--to") {
+      ok = extensionOption(arg, convert.targetExtension);
+    } else if (verb == Verb::Convert && arg == "--from") {
+      std::string from;
+      ok = extensionOption(arg, from);
+      convert.sourceExtension = from;
+    } else if (verb == Verb::Scale && arg == "--percent") {
+      scale.keepAspect = true;
+      ok = in.takeInt(arg, scale.percent);
+      scaleGiven = true;
+    } else if (verb == Verb::Scale && arg == "--size") {
+      scale.keepAspect = false;
+      ok = in.takeInt(arg, scale.width) && in.takeInt(arg, scale.height);
+      scaleGiven = true;
+    } else if (verb == Verb::Crop && arg == "--rect") {
+      ok = in.takeInt(arg, crop.x) && in.takeInt(arg, crop.y) && in.takeInt(arg, crop.width) &&
+           in.takeInt(arg, crop.height);
+      rectGiven = true;
+    } else if (verb == Verb::Crop && arg == "--ext") {
+      std::string ext;
+      ok = extensionOption(arg, ext);
+      crop.outputExtension = ext;
+    } else if (verb == Verb::Watermark && arg == "--at") {
+      ok = in.takeInt(arg, watermark.left) && in.takeInt(arg, watermark.top);
+      atGiven = true;
+    } else if (verb == Verb::Watermark && arg == "--text") {
+      ok = in.takeValue(arg, watermarkText.text);
+      textGiven = true;
+    } else if (verb == Verb::Watermark && arg == "--font") {
+      ok = in.takeValue(arg, watermarkText.fontName);
+    } else if (verb == Verb::Watermark && arg == "--font-size") {
+      ok = in.takeInt(arg, watermarkText.pointSize);
+      if (ok && watermarkText.pointSize < 1) ok = (in.fail("--font-size 必须大于 0"), false);
+    } else if (verb == Verb::Watermark && (arg == "--color" || arg == "--colour")) {
+      ok = in.takeValue(arg, value);
+      if (ok) {
+        const auto colour = ParseColour(value);
+        if (!colour) ok = (in.fail(arg + " 不是有效的颜色: " + value), false);
+        else watermarkText.colour = *colour;
+      }
+    } else if (verb == Verb::Watermark && arg == "--image") {
+      std::string path;
+      ok = in.takeValue(arg, path);
+      command.watermarkImagePath = path;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Result<Command>::failure("未知的选项: " + arg);
+    } else {
+      command.request.entries.push_back(arg);
+    }
+    if (!ok) return Result<Command>::failure(in.error());
+  }
+
+  if (!outputGiven) return Result<Command>::failure("缺少 -o DIR (目标文件夹)");
+  if (command.request.entries.empty()) return Result<Command>::failure("缺少 SOURCE (图片文件或文件夹)");
+  switch (verb) {
+    case Verb::Convert:
+      if (convert.targetExtension.empty()) return Result<Command>::failure("convert 需要 --to EXT");
+      command.request.operation = convert;
+      break;
+    case Verb::Scale:
+      if (!scaleGiven) return Result<Command>::failure("scale 需要 --percent P 或 --size WIDTH HEIGHT");
+      command.request.operation = scale;
+      break;
+    case Verb::Crop:
+      if (!rectGiven) return Result<Command>::failure("crop 需要 --rect X Y WIDTH HEIGHT");
+      command.request.operation = crop;
+      break;
+    case Verb::Watermark:
+      if (!atGiven) return Result<Command>::failure("watermark 需要 --at LEFT TOP");
+      if (textGiven == command.watermarkImagePath.has_value())
+        return Result<Command>::failure("watermark 需要 --text TEXT 或 --image FILE 之一");
+      if (textGiven) command.watermarkText = watermarkText;
+      command.request.operation = watermark;
+      break;
+  }
+  return command;
+}
+
+}  // namespace vantrel::cli

@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "batch/run_request.h"
+#include "common/result.h"
+#include "platform/text/watermark_text.h"
+
+namespace vantrel::cli {
+
+// One call of vantrel-batch, as parsed from its arguments.
+struct Command {
+  bool help = false;
+  bool quiet = false;
+  batch::RunRequest request;
+  // watermark only: the text to render, or the picture to stamp.
+  std::optional<text::WatermarkText> watermarkText;
+  std::optional<std::string> watermarkImagePath;
+};
+
+// Parses argv[1..]; the failure names what is wrong with the arguments.
+Result<Command> ParseArguments(int argc, const char* const* argv);
+
+// "#RRGGBB" or a decimal Windows colour value (0x00BBGGRR) -> 0x00BBGGRR.
+std::optional<std::uint32_t> ParseColour(const std::string& text);
+
+// "jpg", ".JPG" ... -> ".jpg"; nullopt for anything but the five formats.
+std::optional<std::string> NormalizeExtension(const std::string& text);
+
+extern const char* const kUsage;
+
+}  // namespace vantrel::cli

@@ -1,0 +1,44 @@
+#include "cli/watermark_source.h"
+
+#include "imaging/codec.h"
+#include "imaging/flatten.h"
+#include "platform/files/whole_file.h"
+
+#ifdef VANTREL_HAS_TEXT
+#include <QGuiApplication>
+#include <cstdlib>
+#endif
+
+namespace vantrel::cli {
+
+Result<Bytes> LoadWatermarkPicture(const std::string& path) {
+  auto bytes = files::ReadWholeFile(path);
+  if (!bytes) return Result<Bytes>::failure(path + ": " + bytes.error());
+  auto picture = imaging::DecodePicture(bytes.value());
+  if (!picture) return Result<Bytes>::failure(path + ": " + picture.error());
+  auto flat = imaging::FlattenOntoWhite(picture.value());
+  if (!flat) return Result<Bytes>::failure(path + ": " + flat.error());
+  return std::move(flat).value().releaseFile();
+}
+
+Result<Bytes> RenderTextWatermark(const text::WatermarkText& watermark) {
+#ifdef VANTREL_HAS_TEXT
+  if (!QGuiApplication::instance()) {
+    // Text drawing needs a GUI application, but never a display.
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "vantrel-batch";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    (void)application;
+  }
+  Bytes image = text::RenderWatermarkImage(watermark);
+  if (image.empty()) return Result<Bytes>::failure("无法绘制水印文字");
+  return image;
+#else
+  (void)watermark;
+  return Result<Bytes>::failure("此版本不含文字绘制, 请用 --image FILE");
+#endif
+}
+
+}  // namespace vantrel::cli
