@@ -1,9 +1,10 @@
 #pragma once
-#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/result.h"
+#include "settings/profile_text.h"
 
 namespace vantrel::settings {
 
@@ -17,14 +18,21 @@ class ProfileFile {
   static ProfileFile load(const std::string& path);
 
   const std::string& path() const { return path_; }
-  // The value of key in section, or fallback when either is missing.
+  // The value of key in section, or fallback when either is missing or the
+  // value cannot be read.
   std::string read(const std::string& section, const std::string& key, const std::string& fallback = {}) const;
-  // Sets key in section and rewrites the file.
+  // Sets key in section and rewrites the file: the file as it is on disk now,
+  // with every other line kept. When the file cannot be written the value
+  // here still changes, the failure says why, and the next write tries again.
   Status write(const std::string& section, const std::string& key, const std::string& value);
 
  private:
+  Status store();
+
   std::string path_;
-  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections_;
+  ProfileText text_;
+  // Edits not yet on disk, replayed onto the file's current text.
+  std::vector<std::tuple<std::string, std::string, std::string>> unsaved_;
 };
 
 }  // namespace vantrel::settings
