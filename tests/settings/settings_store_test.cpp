@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/support/temp_folder.h"
+#include "support/temp_dir.h"
 
 namespace vantrel::settings {
 
@@ -26,9 +26,12 @@ void PrintTo(const WatermarkValues& v, std::ostream* out) {
 
 namespace {
 
-using testing::ReadBytes;
-using testing::TempFolder;
-using testing::WriteBytes;
+using vantrel::testing::TempDir;
+
+std::string fileText(const std::string& path) {
+  const Bytes bytes = vantrel::testing::ReadFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
 
 // set.ini as the Windows program writes it: GBK, CRLF, no blanks around "=".
 const std::string kWindowsFile =
@@ -57,8 +60,8 @@ const std::string kWindowsFile =
     "\xd7\xd6\xcc\xe5\xc3\xfb=\xba\xda\xcc\xe5\r\n";                         // 字体名=黑体
 
 TEST(SettingsStore, ReadsEveryKeyOfAFileWrittenOnWindows) {
-  TempFolder folder;
-  WriteBytes(folder.file("set.ini"), kWindowsFile);
+  TempDir folder;
+  folder.write("set.ini", kWindowsFile);
   const SettingsStore store = SettingsStore::load(folder.file("set.ini"));
 
   EXPECT_EQ(store.layoutValues(), (LayoutValues{"/home/用户/输出", "10", "20", "300", "400", "150", true, "640",
@@ -67,7 +70,7 @@ TEST(SettingsStore, ReadsEveryKeyOfAFileWrittenOnWindows) {
 }
 
 TEST(SettingsStore, MissingFileGivesTheDefaults) {
-  TempFolder folder;
+  TempDir folder;
   const SettingsStore store = SettingsStore::load(folder.file("set.ini"));
 
   EXPECT_EQ(store.layoutValues(), LayoutValues{});
@@ -76,7 +79,7 @@ TEST(SettingsStore, MissingFileGivesTheDefaults) {
 
 // Same key names in different sections must not meet.
 TEST(SettingsStore, EverySetterWritesItsOwnKeyThrough) {
-  TempFolder folder;
+  TempDir folder;
   const std::string path = folder.file("set.ini");
   SettingsStore store = SettingsStore::load(path);
   ASSERT_TRUE(store.setDestination("/输出"));
@@ -105,14 +108,14 @@ TEST(SettingsStore, EverySetterWritesItsOwnKeyThrough) {
 
 // The exact bytes a Windows reader expects for the encoded kinds.
 TEST(SettingsStore, StoresEncodedKindsAsTheWindowsProgramDoes) {
-  TempFolder folder;
+  TempDir folder;
   const std::string path = folder.file("set.ini");
   SettingsStore store = SettingsStore::load(path);
   ASSERT_TRUE(store.setKeepRatio(false));
   ASSERT_TRUE(store.setSourceMode(SourceMode::Files));
   ASSERT_TRUE(store.setSourceEntries({"/a", "/b"}));
   ASSERT_TRUE(store.setFontColour(0x00FF8040));
-  EXPECT_EQ(ReadBytes(path),
+  EXPECT_EQ(fileText(path),
             "[\xcb\xf5\xb7\xc5\xb1\xc8]\r\n"                      // [缩放比]
             "\xb1\xa3\xb3\xd6\xb1\xc8\xc0\xfd=\xbc\xd9\r\n"        // 保持比例=假
             "[\xc0\xb4\xd4\xb4]\r\n"                              // [来源]
@@ -129,7 +132,7 @@ struct StoredText {
   const char* value;
 };
 
-SettingsStore storeHolding(const TempFolder& folder, std::initializer_list<StoredText> values) {
+SettingsStore storeHolding(const TempDir& folder, std::initializer_list<StoredText> values) {
   ProfileFile file = ProfileFile::load(folder.file("set.ini"));
   for (const StoredText& v : values) EXPECT_TRUE(file.write(v.section, v.key, v.value));
   return SettingsStore::load(folder.file("set.ini"));
@@ -138,7 +141,7 @@ SettingsStore storeHolding(const TempFolder& folder, std::initializer_list<Store
 TEST(SettingsStore, KeepRatioOnlyForExactlyTrue) {
   const std::pair<const char*, bool> cases[] = {{"真", true}, {"假", false}, {"", false}, {"true", false}, {"真真", false}};
   for (const auto& [text, checked] : cases) {
-    TempFolder folder;
+    TempDir folder;
     EXPECT_EQ(storeHolding(folder, {{"缩放比", "保持比例", text}}).keepRatio(), checked) << text;
   }
 }
@@ -147,7 +150,7 @@ TEST(SettingsStore, FolderModeOnlyForExactlyFolder) {
   const std::pair<const char*, SourceMode> cases[] = {
       {"文件夹", SourceMode::Folders}, {"文件", SourceMode::Files}, {"", SourceMode::Files}, {"folder", SourceMode::Files}};
   for (const auto& [text, mode] : cases) {
-    TempFolder folder;
+    TempDir folder;
     EXPECT_EQ(storeHolding(folder, {{"来源", "方式", text}}).sourceMode(), mode) << text;
   }
 }
@@ -162,7 +165,7 @@ TEST(SettingsStore, EntriesSplitAtEverySemicolonDroppingEmptyPieces) {
       {"/x;y;", {"/x", "y"}},  // a path holding ";" comes back as two entries
   };
   for (const auto& [text, entries] : cases) {
-    TempFolder folder;
+    TempDir folder;
     EXPECT_EQ(storeHolding(folder, {{"来源", "文件或文件夹", text}}).sourceEntries(), entries) << text;
   }
 }
@@ -173,13 +176,13 @@ TEST(SettingsStore, ColourTextThatIsNoColourIsBlack) {
       {"abc", 0},     {"12abc", 0},           {"", 0},      {"99999999999999999999", 0},
   };
   for (const auto& [text, colour] : cases) {
-    TempFolder folder;
+    TempDir folder;
     EXPECT_EQ(storeHolding(folder, {{"水印设置", "字体颜色", text}}).fontColour(), colour) << text;
   }
 }
 
 TEST(SettingsStore, AnEmptyStoredValueIsNotReplacedByTheDefault) {
-  TempFolder folder;
+  TempDir folder;
   const SettingsStore store = storeHolding(folder, {{"水印设置", "文字", ""}, {"水印设置", "字号", ""}});
   EXPECT_EQ(store.watermarkText(), "");
   EXPECT_EQ(store.fontSize(), "");
@@ -187,8 +190,8 @@ TEST(SettingsStore, AnEmptyStoredValueIsNotReplacedByTheDefault) {
 }
 
 TEST(SettingsStore, FailedWriteKeepsTheNewValueAndSaysWhy) {
-  TempFolder folder;
-  SettingsStore store = SettingsStore::load(folder.file("missing-folder/set.ini"));
+  TempDir folder;
+  SettingsStore store = SettingsStore::load(folder.path() + "/missing/set.ini");
   const Status status = store.setWatermarkText("新的");
   EXPECT_FALSE(status.ok());
   EXPECT_NE(status.error().find("set.ini"), std::string::npos) << status.error();
