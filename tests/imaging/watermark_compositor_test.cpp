@@ -1,0 +1,140 @@
+#include "imaging/watermark_compositor.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "support/raw_bmp.h"
+
+namespace vantrel::imaging {
+namespace {
+
+using testing::MakeRawBmp;
+using testing::RawBmpSpec;
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;  // stored bytes FF FF FF
+
+// Watermark pixel (x, y): white except a diagonal band and one near-white pixel.
+std::uint32_t markPixel(int x, int y) {
+  if (x == 1 && y == 0) return 0xFFFFFE;  // not the key: must be stamped
+  return (x + y) % 3 == 0 ? 0x102030u + static_cast<std::uint32_t>(x * 16 + y) : kWhite;
+}
+std::uint32_t picturePixel(int x, int y) { return 0x400000u + static_cast<std::uint32_t>(x * 256 + y); }
+
+Bytes bmp24(std::int32_t width, std::int32_t height, std::uint32_t (*value)(int, int), std::uint32_t headerSize = 40) {
+  RawBmpSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.headerSize = headerSize;
+  return MakeRawBmp(spec, [value](int x, int y) { return value(x, y); });
+}
+
+std::uint32_t pixelAt(const Bytes& bmp, int x, int y) {
+  auto get = [&](std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v |= static_cast<std::uint32_t>(bmp[at + i]) << (8 * i);
+    return v;
+  };
+  const auto width = static_cast<std::int32_t>(get(18, 4));
+  const auto height = static_cast<std::int32_t>(get(22, 4));
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  return get(get(10, 4) + static_cast<std::size_t>(height - 1 - y) * stride + static_cast<std::size_t>(x) * 3, 3);
+}
+
+struct PlaceCase {
+  std::int32_t pictureWidth, pictureHeight, left, top;
+  int stamped;  // watermark pixels expected to show
+};
+
+TEST(CompositeWatermark, StampsEveryNonKeyPixelInsideThePictureAndNothingElse) {
+  constexpr int kMarkWidth = 7, kMarkHeight = 5;
+  const Bytes mark = bmp24(kMarkWidth, kMarkHeight, markPixel);
+  const PlaceCase cases[] = {
+      {20, 12, 3, 4, 13},    // wholly inside
+      {20, 12, -5, -2, 13},  // negative offsets count as 0
+      {20, 12, 17, 0, 6},    // right edge: 3 columns left
+      {20, 12, 0, 9, 8},     // bottom edge: 3 rows left
+      {20, 12, 20, 0, 0},    // left at the width: nothing
+      {20, 12, 0, 12, 0},    // top at the height: nothing
+      {4, 3, 0, 0, 5},       // picture smaller than the watermark: its top-left corner
+      {4, 3, 2, 1, 2},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.pictureWidth << "x" << c.pictureHeight << " at " << c.left << "," << c.top);
+    const Bytes picture = bmp24(c.pictureWidth, c.pictureHeight, picturePixel);
+    const auto result = CompositeWatermark(picture, mark, c.left, c.top);
+    ASSERT_TRUE(result) << result.error();
+    ASSERT_EQ(result->size(), picture.size());
+    const int x0 = std::max(c.left, 0), y0 = std::max(c.top, 0);
+    int stamped = 0;
+    for (int y = 0; y < c.pictureHeight; ++y)
+      for (int x = 0; x < c.pictureWidth; ++x) {
+        const int mx = x - x0, my = y - y0;
+        const bool covered = mx >= 0 && my >= 0 && mx < kMarkWidth && my < kMarkHeight && markPixel(mx, my) != kWhite;
+        stamped += covered;
+        ASSERT_EQ(pixelAt(result.value(), x, y), covered ? markPixel(mx, my) : picturePixel(x, y)) << x << "," << y;
+      }
+    EXPECT_EQ(stamped, c.stamped);
+  }
+}
+
+TEST(CompositeWatermark, KeepsHeadersPaddingAndTheInputs) {
+  Bytes picture = bmp24(5, 4, picturePixel, 124);  // larger header, rows at 138, padding 0xAA
+  picture[38] = 0x13;                               // horizontal resolution
+  const Bytes before = picture;
+  const Bytes mark = bmp24(7, 5, markPixel);
+  const Bytes markBefore = mark;
+  const auto result = CompositeWatermark(picture, mark, 0, 0);
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(picture, before);
+  EXPECT_EQ(mark, markBefore);
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + 138, result->begin()));
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(result.value()[138 + row * 16 + 15], 0xAA) << row;
+  EXPECT_EQ(pixelAt(result.value(), 0, 0), markPixel(0, 0));
+}
+
+TEST(CompositeWatermark, LeavesPixelsOfAnyGivenKeyColourAlone) {
+  // Key red (Windows layout 0x0000FF): stored as blue 0, green 0, red 255.
+  const Bytes mark = bmp24(2, 1, [](int x, int) -> std::uint32_t { return x == 0 ? 0xFF0000u : 0xFFFFFFu; });
+  const Bytes picture = bmp24(2, 1, picturePixel);
+  const auto result = CompositeWatermark(picture, mark, 0, 0, 0x0000FF);
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(pixelAt(result.value(), 0, 0), picturePixel(0, 0));
+  EXPECT_EQ(pixelAt(result.value(), 1, 0), 0xFFFFFFu);
+}
+
+TEST(CompositeWatermark, RefusesAnythingButSoundTwentyFourBitBmps) {
+  const Bytes good = bmp24(4, 4, picturePixel);
+  auto variant = [](int bits, std::int32_t height) {
+    RawBmpSpec spec;
+    spec.width = 4;
+    spec.height = height;
+    spec.bits = bits;
+    return MakeRawBmp(spec, [](int, int) { return 0u; });
+  };
+  Bytes truncated = good;
+  truncated.resize(truncated.size() - 1);
+  Bytes hugeWidth = good;
+  hugeWidth[21] = 0x7F;
+  const std::array<Bytes, 6> bad = {variant(8, 4), variant(32, 4), variant(24, -4), truncated, hugeWidth, Bytes(20, 'B')};
+  for (std::size_t i = 0; i < bad.size(); ++i) {
+    EXPECT_FALSE(CompositeWatermark(bad[i], good, 0, 0)) << "picture " << i;
+    EXPECT_FALSE(CompositeWatermark(good, bad[i], 0, 0)) << "watermark " << i;
+  }
+}
+
+TEST(StampWatermark, StampsADecodedPictureInPlaceLikeTheBytesForm) {
+  const Bytes mark = bmp24(7, 5, markPixel);
+  const auto prepared = PreparedWatermark::fromBmp(mark);
+  ASSERT_TRUE(prepared) << prepared.error();
+  Bitmap picture = Bitmap::adopt(bmp24(9, 6, picturePixel)).value();
+  const Bytes original = picture.file();
+  ASSERT_TRUE(StampWatermark(picture, prepared.value(), 4, 2));
+  EXPECT_EQ(picture.file(), CompositeWatermark(original, mark, 4, 2).value());
+
+  Bitmap withAlpha = Bitmap::create(3, 3, 4).value();
+  EXPECT_FALSE(StampWatermark(withAlpha, prepared.value(), 0, 0));
+}
+
+}  // namespace
+}  // namespace vantrel::imaging
