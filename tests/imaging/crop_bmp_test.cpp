@@ -5,10 +5,9 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "support/raw_bmp.h"
+#include "support/temp_dir.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -193,8 +192,7 @@ TEST(CropBmp, NeverReadsOutsideHostileOrDamagedSuiteFiles) {
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(suite)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".bmp") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Bytes bytes = testing::ReadFile(entry.path().string());
     for (const CropRect& rect : {CropRect{0, 0, 1000000, 1000000}, CropRect{3, 2, 5, 7}}) {
       const auto cut = CropBmp(bytes, rect);
       if (cut) {
