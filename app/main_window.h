@@ -1,0 +1,101 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "batch/run.h"
+#include "common/bytes.h"
+#include "settings/settings_store.h"
+
+class QShortcut;
+
+namespace Ui {
+class MainWindow;
+}
+
+namespace vantrel::ui {
+class Dialogs;
+}
+
+namespace vantrel::sources {
+class DestinationFolder;
+class SourceList;
+}  // namespace vantrel::sources
+
+namespace vantrel::app {
+
+class RunSession;
+
+// What the window needs from the program around it.
+struct WindowEnvironment {
+  std::string settingsPath;   // set.ini, read once at start
+  QString programDirectory;   // where the add dialogs open
+  ui::Dialogs* dialogs = nullptr;  // not owned; outlives the window
+};
+
+// The tool pages of 选择夹1, by index.
+enum ToolPage { kCropPage = 0, kScalePage = 1, kWatermarkPage = 2, kFormatPage = 3, kPreviewPage = 4 };
+
+// The whole user interface apart from the pickers: tool buttons, the source
+// list and destination, the tool pages, and the progress bar of a run. The
+// controls are the live settings; each change is written to set.ini at once.
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(const WindowEnvironment& environment, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  Ui::MainWindow& form() { return *ui_; }
+  settings::SettingsStore& settingsStore() { return store_; }
+  sources::SourceList& sourceList() { return *sourceList_; }
+
+  // The watermark image the batch watermark stamps: a 24-bit BMP file image,
+  // empty until the watermark text renderer has made one.
+  const Bytes& watermarkImage() const { return watermarkImage_; }
+  void setWatermarkImage(Bytes image) { watermarkImage_ = std::move(image); }
+
+  bool runGoing() const;
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  enum class Operation { Crop, Scale, Watermark, Convert };
+
+  void startUp();
+  void restoreLayoutValues();
+  void restoreWatermarkValues();
+  void connectSettingHandlers();
+  void connectToolButtons();
+  void keepRatioClicked(bool checked);
+
+  // Runs (main_window_runs.cpp).
+  void connectRuns();
+  batch::RunRequest readRequest(Operation operation) const;
+  void startRun(Operation operation);
+  void showRunning(bool running);
+  void showProgress(std::size_t done, std::size_t total);
+  void runFinished(const batch::RunReport& report);
+
+  // Connection points of the three pickers (main_window_pickers.cpp).
+  void openCropRegionPicker();
+  void openWatermarkTextRenderer();
+  void openWatermarkPositionPicker();
+
+  std::unique_ptr<Ui::MainWindow> ui_;
+  ui::Dialogs& dialogs_;
+  settings::SettingsStore store_;
+  QString programDirectory_;
+  std::unique_ptr<sources::SourceList> sourceList_;
+  std::unique_ptr<sources::DestinationFolder> destination_;
+  std::unique_ptr<RunSession> session_;
+  QShortcut* cancelShortcut_ = nullptr;
+  Operation runningOperation_ = Operation::Convert;
+  std::string runDestination_;
+  Bytes watermarkImage_;
+};
+
+}  // namespace vantrel::app

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vantrel::ui {
+
+// The window's way to the desktop: file and folder dialogs, message boxes and
+// the file manager. Tests replace the parts that need a person at the screen.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // Open dialog with multiple selection. patterns ("*.jpg", ...) are offered in
+  // order, the first one preselected. Returns the chosen paths; none when cancelled.
+  virtual QStringList chooseFiles(QWidget* owner, const QString& title, const QStringList& patterns,
+                                  const QString& initialFolder);
+  // Folder dialog. An empty initialFolder leaves the dialog where it opens by
+  // itself. Returns the chosen folder without trailing separator ("/" stays),
+  // or the empty text when cancelled.
+  virtual QString chooseFolder(QWidget* owner, const QString& prompt, const QString& initialFolder);
+  // Modal box with the text and an OK button, no icon, no title of our own.
+  virtual void showMessage(QWidget* owner, const QString& text);
+  // Shows the folder in the desktop's file manager; false when none could.
+  virtual bool openFolder(const QString& folder);
+};
+
+}  // namespace vantrel::ui

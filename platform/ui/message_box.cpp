@@ -1,0 +1,12 @@
+#include <QMessageBox>
+
+#include "platform/ui/dialogs.h"
+
+namespace vantrel::ui {
+
+void Dialogs::showMessage(QWidget* owner, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, owner);
+  box.exec();
+}
+
+}  // namespace vantrel::ui

@@ -1,0 +1,11 @@
+#pragma once
+#include <QStringList>
+
+namespace vantrel::sources {
+
+// The file patterns the add dialog offers: the chosen source format first,
+// then the other four formats in their list order. With no format chosen,
+// "*" comes first, then all five.
+QStringList AddDialogPatterns(const QString& sourceExtension);
+
+}  // namespace vantrel::sources

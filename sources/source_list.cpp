@@ -1,0 +1,124 @@
+#include "sources/source_list.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QImageReader>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "platform/ui/dialogs.h"
+#include "sources/add_dialog_patterns.h"
+#include "sources/balloon_tip.h"
+
+namespace vantrel::sources {
+
+SourceList::SourceList(const SourceListControls& controls, settings::SettingsStore& store, ui::Dialogs& dialogs,
+                       QString programDirectory, QWidget* owner)
+    : QObject(),
+      c_(controls),
+      store_(store),
+      dialogs_(dialogs),
+      programDirectory_(std::move(programDirectory)),
+      owner_(owner) {
+  c_.list->setSelectionMode(QAbstractItemView::SingleSelection);
+  c_.list->setSortingEnabled(false);
+  c_.list->viewport()->setMouseTracking(true);
+  c_.list->viewport()->installEventFilter(this);
+
+  connect(c_.add, &QPushButton::clicked, this, &SourceList::add);
+  connect(c_.remove, &QPushButton::clicked, this, &SourceList::removeSelected);
+  connect(c_.clear, &QPushButton::clicked, this, &SourceList::clearAll);
+  // Any click on a mode button empties the list, the one already checked too.
+  connect(c_.folderMode, &QRadioButton::clicked, this, &SourceList::clearAll);
+  connect(c_.fileMode, &QRadioButton::clicked, this, &SourceList::clearAll);
+  connect(c_.sourceFormat, &QComboBox::activated, this, &SourceList::clearAll);
+  connect(c_.list, &QListWidget::itemSelectionChanged, this, &SourceList::showPreview);
+}
+
+void SourceList::restore(settings::SourceMode mode, const std::vector<std::string>& entries) {
+  (mode == settings::SourceMode::Folders ? c_.folderMode : c_.fileMode)->setChecked(true);
+  for (const std::string& entry : entries) c_.list->addItem(QString::fromStdString(entry));
+}
+
+bool SourceList::fileMode() const { return c_.fileMode->isChecked(); }
+
+std::vector<std::string> SourceList::entries() const {
+  std::vector<std::string> texts;
+  texts.reserve(static_cast<std::size_t>(c_.list->count()));
+  for (int i = 0; i < c_.list->count(); ++i) texts.push_back(c_.list->item(i)->text().toStdString());
+  return texts;
+}
+
+void SourceList::add() {
+  if (fileMode()) {
+    const QStringList chosen = dialogs_.chooseFiles(owner_, "选择要转换的图片文件:",
+                                                    AddDialogPatterns(c_.sourceFormat->currentText()),
+                                                    programDirectory_);
+    c_.list->addItems(chosen);
+  } else {
+    const QString folder = dialogs_.chooseFolder(owner_, "选择图片来源文件夹:", programDirectory_);
+    if (!folder.isEmpty()) c_.list->addItem(folder);
+  }
+  // Stored after a cancelled dialog too: the list as it stands now.
+  storeList();
+}
+
+void SourceList::storeList() {
+  store_.setSourceEntries(entries());
+  store_.setSourceMode(fileMode() ? settings::SourceMode::Files : settings::SourceMode::Folders);
+}
+
+void SourceList::removeSelected() {
+  const QList<QListWidgetItem*> selected = c_.list->selectedItems();
+  for (QListWidgetItem* item : selected) delete c_.list->takeItem(c_.list->row(item));
+}
+
+void SourceList::clearAll() { c_.list->clear(); }
+
+QString SourceList::selectedEntry() const {
+  const QList<QListWidgetItem*> selected = c_.list->selectedItems();
+  return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void SourceList::showPreview() {
+  if (!fileMode()) return;
+  const QString path = selectedEntry();
+  if (path.isEmpty()) return;
+  QLabel* box = c_.preview;
+  // Fit into the part of the box its page shows; small pictures keep their size.
+  QRect room(QPoint(0, 0), box->size());
+  if (QWidget* page = box->parentWidget(); page && !page->rect().isEmpty()) {
+    room = room.intersected(page->rect().translated(-box->pos()));
+  }
+  QImageReader reader(path);
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (size.isValid() && (size.width() > room.width() || size.height() > room.height())) {
+    reader.setScaledSize(size.scaled(room.size(), Qt::KeepAspectRatio));
+  }
+  const QImage picture = reader.read();
+  if (picture.isNull()) {
+    box->clear();
+  } else {
+    box->setPixmap(QPixmap::fromImage(picture));
+  }
+}
+
+void SourceList::hovered() {
+  if (!fileMode()) return;
+  if (c_.tools->currentIndex() != kPreviewPage) returnPage_ = c_.tools->currentIndex();
+  const QString entry = selectedEntry();
+  if (entry.isEmpty() || c_.tools->currentIndex() == kPreviewPage) return;
+  c_.tools->setCurrentIndex(kPreviewPage);
+  c_.tip->popUp(c_.list, entry);
+}
+
+bool SourceList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == c_.list->viewport() && event->type() == QEvent::MouseMove) hovered();
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace vantrel::sources

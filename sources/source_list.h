@@ -1,0 +1,80 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "settings/settings_store.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
+
+namespace vantrel::ui {
+class Dialogs;
+}
+
+namespace vantrel::sources {
+
+class BalloonTip;
+
+// The main window's controls that make up the source list.
+struct SourceListControls {
+  QRadioButton* folderMode = nullptr;  // 单选框1 "来自目录"
+  QRadioButton* fileMode = nullptr;    // 单选框2 "来自文件"
+  QListWidget* list = nullptr;         // 列表框1
+  QPushButton* add = nullptr;          // 按钮1
+  QPushButton* remove = nullptr;       // 按钮2
+  QPushButton* clear = nullptr;        // 按钮4
+  QComboBox* sourceFormat = nullptr;   // 组合框2
+  QTabWidget* tools = nullptr;         // 选择夹1
+  QLabel* preview = nullptr;           // 图片框1
+  BalloonTip* tip = nullptr;           // 气球提示框1
+};
+
+// Folders or single files to work on, with Add, Delete and Clear, and in file
+// mode the preview page and tip that follow the selected entry. Only Add
+// stores the list and the mode.
+class SourceList : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kPreviewPage = 4;
+
+  SourceList(const SourceListControls& controls, settings::SettingsStore& store, ui::Dialogs& dialogs,
+             QString programDirectory, QWidget* owner);
+
+  void restore(settings::SourceMode mode, const std::vector<std::string>& entries);
+
+  bool fileMode() const;
+  std::vector<std::string> entries() const;
+
+  // The tool page to go back to when the preview page is left.
+  int returnPage() const { return returnPage_; }
+  void setReturnPage(int page) { returnPage_ = page; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void add();
+  void removeSelected();
+  void clearAll();
+  void storeList();
+  void showPreview();
+  void hovered();
+  QString selectedEntry() const;
+
+  SourceListControls c_;
+  settings::SettingsStore& store_;
+  ui::Dialogs& dialogs_;
+  QString programDirectory_;
+  QWidget* owner_;
+  int returnPage_ = 0;
+};
+
+}  // namespace vantrel::sources
