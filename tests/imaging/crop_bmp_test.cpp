@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "imaging/codec.h"
+#include "imaging/crop_bitmap.h"
 #include "support/raw_bmp.h"
 #include "support/temp_dir.h"
 
@@ -202,6 +204,32 @@ TEST(CropBmp, NeverReadsOutsideHostileOrDamagedSuiteFiles) {
     ++files;
   }
   EXPECT_GT(files, 50);
+}
+
+// Whatever CropBmp accepts, its cut-out shows the same pixels as the decoded
+// source cut by the same rectangle.
+TEST(CropBmp, AgreesWithTheDecoderOnTheGoodSuiteFiles) {
+  namespace fs = std::filesystem;
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(VANTREL_TESTDATA) / "bmpsuite" / "g")) {
+    const Bytes bytes = testing::ReadFile(entry.path().string());
+    const CropRect rect{7, 5, 20, 30};
+    const auto cut = CropBmp(bytes, rect);
+    if (!cut) continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const auto source = DecodePicture(bytes);
+    ASSERT_TRUE(source) << source.error();
+    const auto expected = CropBitmap(source.value(), rect);
+    const auto decodedCut = DecodePicture(cut.value());
+    ASSERT_TRUE(expected && decodedCut) << decodedCut.error();
+    ASSERT_EQ(decodedCut->width(), expected->width());
+    ASSERT_EQ(decodedCut->height(), expected->height());
+    for (int y = 0; y < expected->height(); ++y)
+      ASSERT_EQ(0, std::memcmp(decodedCut->row(y), expected->row(y), static_cast<std::size_t>(expected->width()) * 3))
+          << "row " << y;
+    ++compared;
+  }
+  EXPECT_GE(compared, 10);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/raw_bmp.h"
+
 namespace vantrel::imaging {
 namespace {
 
@@ -95,6 +97,29 @@ TEST(ScaleBitmap, RefusesSizesWithoutPixelsOrBeyondTheLimit) {
       EXPECT_FALSE(scaled.error().empty());
     }
   }
+}
+
+TEST(ScalePicture, TurnsBmpBytesOfAnyDepthIntoA24BitBmp) {
+  testing::RawBmpSpec spec;
+  spec.width = 4;
+  spec.height = 2;
+  spec.bits = 8;
+  const Bytes paletted = testing::MakeRawBmp(spec, [](int x, int y) { return static_cast<std::uint32_t>(x + 4 * y); });
+  const auto scaled = ScalePicture(paletted, 2, 1);
+  ASSERT_TRUE(scaled) << scaled.error();
+  auto bitmap = Bitmap::adopt(scaled.value());
+  ASSERT_TRUE(bitmap) << bitmap.error();
+  ASSERT_EQ(bitmap->channels(), 3);
+  ASSERT_EQ(bitmap->width(), 2);
+  // Columns 1 and 3 of row 1; the raw builder's palette entry i is blue 3i, green 2i, red i.
+  for (int x = 0; x < 2; ++x) {
+    const int index = 2 * x + 1 + 4;
+    const std::uint8_t* p = bitmap->row(0) + 3 * x;
+    EXPECT_EQ(p[0], 3 * index);
+    EXPECT_EQ(p[1], 2 * index);
+    EXPECT_EQ(p[2], index);
+  }
+  EXPECT_FALSE(ScalePicture(Bytes{'B', 'M', 0, 0}, 2, 1));
 }
 
 }  // namespace

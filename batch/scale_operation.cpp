@@ -1,0 +1,67 @@
+#include "batch/scale_operation.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "batch/lower_extension.h"
+#include "batch/source_names.h"
+#include "imaging/codec.h"
+#include "imaging/format_table.h"
+#include "imaging/scale_picture.h"
+
+namespace vantrel::batch {
+namespace {
+
+// w x p / 100 in floating point, multiplication first, truncated toward zero.
+std::int32_t percentOf(std::int32_t side, std::int32_t percent) {
+  const double scaled = static_cast<double>(side) * percent / 100;
+  return static_cast<std::int32_t>(std::min(scaled, 2147483647.0));
+}
+
+class ScaleOperation final : public Operation {
+ public:
+  ScaleOperation(ScaleParams params, imaging::EncodeOptions encode) : params_(params), encode_(encode) {}
+
+  std::optional<std::string> check() const override {
+    if (params_.keepAspect && params_.percent <= 0) return std::string("缩放百分比必须大于0!");
+    if (!params_.keepAspect && (params_.width <= 0 || params_.height <= 0))
+      return std::string("缩放后的宽和高都必须大于0!");
+    return std::nullopt;
+  }
+
+  bool acceptsFolderFile(const std::string& path) const override {
+    static constexpr std::string_view kScaled[] = {"jpg", "bmp", "png", "tiff", "gif"};
+    return std::find(std::begin(kScaled), std::end(kScaled), LowerExtensionOf(path)) != std::end(kScaled);
+  }
+
+  std::string outputFileName(const std::string& sourcePath) const override { return FileNameOf(sourcePath); }
+
+  Result<Bytes> transform(const std::string& sourcePath, Bytes source, SourceMode) const override {
+    auto decoded = imaging::DecodePicture(source);
+    if (!decoded) return Result<Bytes>::failure(decoded.error());
+    source = Bytes();
+    const imaging::Bitmap& picture = decoded.value();
+    const std::int32_t width = params_.keepAspect ? percentOf(picture.width(), params_.percent) : params_.width;
+    const std::int32_t height = params_.keepAspect ? percentOf(picture.height(), params_.percent) : params_.height;
+    auto scaled = imaging::ScaleBitmap(picture, width, height);
+    if (!scaled) return Result<Bytes>::failure(scaled.error());
+    const int format = imaging::FormatCodeForExtension(ExtensionOf(sourcePath));
+    // A scaled picture is already a 24-bit BMP file in memory.
+    if (format == imaging::kBmp) return std::move(scaled).value().releaseFile();
+    return imaging::EncodePicture(scaled.value(), format, encode_);
+  }
+
+  std::string completionText() const override { return "转换完毕!"; }
+
+ private:
+  ScaleParams params_;
+  imaging::EncodeOptions encode_;
+};
+
+}  // namespace
+
+std::unique_ptr<Operation> MakeScaleOperation(const ScaleParams& params, const imaging::EncodeOptions& encode) {
+  return std::make_unique<ScaleOperation>(params, encode);
+}
+
+}  // namespace vantrel::batch

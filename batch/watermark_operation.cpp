@@ -1,0 +1,71 @@
+#include "batch/watermark_operation.h"
+
+#include "batch/source_names.h"
+#include "imaging/codec.h"
+#include "imaging/flatten.h"
+#include "imaging/format_table.h"
+#include "imaging/watermark_compositor.h"
+
+namespace vantrel::batch {
+namespace {
+
+class WatermarkOperation final : public Operation {
+ public:
+  WatermarkOperation(const WatermarkParams& params, imaging::EncodeOptions encode)
+      : left_(params.left), top_(params.top), encode_(encode), generated_(!params.watermarkImage.empty()) {
+    if (!generated_) return;
+    auto prepared = imaging::PreparedWatermark::fromBmp(params.watermarkImage);
+    if (prepared) {
+      watermark_ = std::move(prepared).value();
+    } else {
+      invalid_ = prepared.error();
+    }
+  }
+
+  std::optional<std::string> check() const override {
+    if (!generated_) return std::string("请先生成水印!");
+    if (!watermark_) return invalid_;
+    return std::nullopt;
+  }
+
+  std::string outputFileName(const std::string& sourcePath) const override { return FileNameOf(sourcePath); }
+
+  Result<Bytes> transform(const std::string& sourcePath, Bytes source, SourceMode) const override {
+    if (!watermark_) return Result<Bytes>::failure(check().value_or(""));
+    const int format = imaging::FormatCodeForExtension(ExtensionOf(sourcePath));
+    // A 24-bit BMP written back as BMP is stamped where it lies: headers,
+    // padding and every other byte stay as they are.
+    if (format == imaging::kBmp && imaging::StampWatermarkOnBmp(source, *watermark_, left_, top_)) return source;
+
+    auto decoded = imaging::DecodePicture(source);
+    if (!decoded) return Result<Bytes>::failure(decoded.error());
+    source = Bytes();
+    if (decoded->hasAlpha()) {
+      decoded = imaging::FlattenOntoWhite(decoded.value());
+      if (!decoded) return Result<Bytes>::failure(decoded.error());
+    }
+    imaging::Bitmap& picture = decoded.value();
+    if (const Status stamped = imaging::StampWatermark(picture, *watermark_, left_, top_); !stamped)
+      return Result<Bytes>::failure(stamped.error());
+    if (format == imaging::kBmp) return std::move(picture).releaseFile();
+    return imaging::EncodePicture(picture, format, encode_);
+  }
+
+  std::string completionText() const override { return "水印添加完毕!"; }
+
+ private:
+  std::int32_t left_;
+  std::int32_t top_;
+  imaging::EncodeOptions encode_;
+  bool generated_;
+  std::optional<imaging::PreparedWatermark> watermark_;
+  std::string invalid_;
+};
+
+}  // namespace
+
+std::unique_ptr<Operation> MakeWatermarkOperation(const WatermarkParams& params, const imaging::EncodeOptions& encode) {
+  return std::make_unique<WatermarkOperation>(params, encode);
+}
+
+}  // namespace vantrel::batch

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "batch/operation.h"
+#include "batch/run.h"
+#include "imaging/support/raw_bmp.h"
+#include "support/operation_fixtures.h"
+#include "support/temp_dir.h"
+
+namespace vantrel::batch {
+namespace {
+
+using testing::Colour;
+using testing::Decoded;
+using testing::Encoded;
+using testing::Painted;
+using testing::PixelOf;
+using testing::ReadFile;
+using testing::TempDir;
+
+ScaleParams percent(std::int32_t p) {
+  ScaleParams params;
+  params.percent = p;
+  return params;
+}
+
+ScaleParams fixedSize(std::int32_t width, std::int32_t height) {
+  ScaleParams params;
+  params.keepAspect = false;
+  params.width = width;
+  params.height = height;
+  return params;
+}
+
+RunReport run(const ScaleParams& params, SourceMode mode, std::vector<std::string> entries, const std::string& destination) {
+  return testing::RunOperation(params, mode, std::move(entries), destination);
+}
+
+// Column x in blue and green, row y in red: which source pixel landed where.
+Colour numbered(int x, int y) { return {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8), static_cast<std::uint8_t>(y)}; }
+
+TEST(ScaleOperation, ChecksThePercentageOrBothSides) {
+  const struct {
+    ScaleParams params;
+    const char* message;
+  } cases[] = {
+      {percent(0), "缩放百分比必须大于0!"},
+      {percent(-5), "缩放百分比必须大于0!"},
+      {fixedSize(-1, 100), "缩放后的宽和高都必须大于0!"},
+      {fixedSize(100, 0), "缩放后的宽和高都必须大于0!"},
+      {percent(1), nullptr},
+      {[] { auto p = fixedSize(5, 5); p.percent = 0; return p; }(), nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto message = MakeOperation(c.params, {})->check();
+    if (c.message) {
+      EXPECT_EQ(message, std::optional<std::string>(c.message));
+    } else {
+      EXPECT_EQ(message, std::nullopt);
+    }
+  }
+}
+
+TEST(ScaleOperation, TakesOnlyTheFiveExtensionsFromFolders) {
+  const auto operation = MakeOperation(percent(50), {});
+  EXPECT_EQ(operation->folderPattern(), "*.*");
+  for (const char* name : {"/p/a.jpg", "/p/A.JPG", "/p/a.bmp", "/p/a.Png", "/p/a.tiff", "/p/a.gif"})
+    EXPECT_TRUE(operation->acceptsFolderFile(name)) << name;
+  for (const char* name : {"/p/a.jpeg", "/p/a.tif", "/p/a.txt", "/p/noext", "/p.jpg/noext"})
+    EXPECT_FALSE(operation->acceptsFolderFile(name)) << name;
+  EXPECT_EQ(operation->outputFileName("/p/holiday.2019.JPG"), "holiday.2019.JPG");
+  EXPECT_EQ(operation->completionText(), "转换完毕!");
+}
+
+TEST(ScaleOperation, WritesEachPictureUnderItsOwnNameInItsOwnFormat) {
+  TempDir dir;
+  const auto photo = dir.write("in/holiday.JPG", Encoded(Painted(333, 201, [](int, int) { return Colour{40, 90, 200}; }), imaging::kJpeg));
+  const auto other = dir.write("in/b.jpeg", Encoded(Painted(40, 20, [](int, int) { return Colour{10, 20, 30}; }), imaging::kJpeg));
+  testing::RawBmpSpec spec;
+  spec.width = 6;
+  spec.height = 4;
+  spec.bits = 8;
+  const auto paletted = dir.write("in/pal.bmp", testing::MakeRawBmp(spec, [](int x, int y) { return static_cast<std::uint32_t>(x + 6 * y); }));
+
+  const RunReport report = run(percent(50), SourceMode::Files, {photo, other, paletted}, testing::Folder(dir, "out"));
+  ASSERT_TRUE(report.failures.empty()) << report.failures[0].reason;
+  EXPECT_EQ(report.written, 3u);
+
+  const Bytes jpeg = ReadFile(dir.file("out/holiday.JPG"));
+  ASSERT_TRUE(testing::IsJpeg(jpeg));
+  const auto scaled = Decoded(jpeg);
+  EXPECT_EQ(scaled.width(), 166);
+  EXPECT_EQ(scaled.height(), 100);
+  EXPECT_TRUE(testing::Near(PixelOf(scaled, 80, 50), Colour{40, 90, 200}));
+  EXPECT_TRUE(testing::IsJpeg(ReadFile(dir.file("out/b.jpeg"))));
+
+  // A paletted BMP comes back as a 24-bit BMP; nearest neighbour keeps colours exactly.
+  const Bytes bmp = ReadFile(dir.file("out/pal.bmp"));
+  ASSERT_EQ(testing::BmpBits(bmp), 24);
+  const auto small = Decoded(bmp);
+  ASSERT_EQ(small.width(), 3);
+  ASSERT_EQ(small.height(), 2);
+  // The raw builder's palette entry i is blue 3i, green 2i, red i; columns 1, 3, 5 and rows 1, 3.
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      const int index = (2 * x + 1) + 6 * (2 * y + 1);
+      EXPECT_EQ(PixelOf(small, x, y), (Colour{static_cast<std::uint8_t>(3 * index), static_cast<std::uint8_t>(2 * index),
+                                              static_cast<std::uint8_t>(index)}))
+          << x << "," << y;
+    }
+}
+
+TEST(ScaleOperation, EnlargesAndDistortsPixelExactly) {
+  TempDir dir;
+  const auto twoByOne = dir.write("in/a.bmp", Encoded(Painted(2, 1, numbered), imaging::kBmp));
+  const auto wide = dir.write("in/b.bmp", Encoded(Painted(400, 200, numbered), imaging::kBmp));
+
+  ASSERT_TRUE(run(percent(200), SourceMode::Files, {twoByOne}, testing::Folder(dir, "big")).failures.empty());
+  const auto big = Decoded(ReadFile(dir.file("big/a.bmp")));
+  ASSERT_EQ(big.width(), 4);
+  ASSERT_EQ(big.height(), 2);
+  const int expectedColumns[] = {0, 0, 0, 1};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelOf(big, x, y), numbered(expectedColumns[x], 0));
+
+  ASSERT_TRUE(run(fixedSize(100, 100), SourceMode::Files, {wide}, testing::Folder(dir, "fixed")).failures.empty());
+  const auto fixed = Decoded(ReadFile(dir.file("fixed/b.bmp")));
+  ASSERT_EQ(fixed.width(), 100);
+  ASSERT_EQ(fixed.height(), 100);
+  EXPECT_EQ(PixelOf(fixed, 0, 0), numbered(3, 1));
+  EXPECT_EQ(PixelOf(fixed, 99, 99), numbered(399, 199));
+}
+
+TEST(ScaleOperation, ReportsPicturesItCannotScaleAndWritesNothingForThem) {
+  TempDir dir;
+  const auto tiny = dir.write("in/tiny.bmp", Encoded(Painted(1, 1, numbered), imaging::kBmp));
+  const auto notPicture = dir.write("in/notes.jpg", std::string("just some text"));
+  const auto fine = dir.write("in/fine.bmp", Encoded(Painted(4, 4, numbered), imaging::kBmp));
+  const std::string out = testing::Folder(dir, "out");
+  const RunReport report = run(percent(50), SourceMode::Files, {tiny, notPicture, fine, dir.file("in/missing.png")}, out);
+  ASSERT_EQ(report.failures.size(), 3u);
+  for (const auto& failure : report.failures) EXPECT_FALSE(failure.reason.empty()) << failure.source;
+  EXPECT_EQ(report.failures[0].source, tiny);
+  EXPECT_NE(report.failures[0].reason.find("0"), std::string::npos) << report.failures[0].reason;
+  EXPECT_EQ(testing::FileNames(out), std::vector<std::string>{"fine.bmp"});
+}
+
+TEST(ScaleOperation, FolderModeSkipsOtherExtensions) {
+  TempDir dir;
+  dir.write("in/a.bmp", Encoded(Painted(4, 4, numbered), imaging::kBmp));
+  dir.write("in/b.tif", Encoded(Painted(4, 4, numbered), imaging::kBmp));
+  dir.write("in/c.txt", std::string("text"));
+  const RunReport report = run(percent(50), SourceMode::Folders, {dir.file("in")}, testing::Folder(dir, "out"));
+  EXPECT_EQ(report.total, 1u);
+  EXPECT_TRUE(report.failures.empty());
+  EXPECT_EQ(testing::FileNames(testing::Folder(dir, "out")), std::vector<std::string>{"a.bmp"});
+}
+
+}  // namespace
+}  // namespace vantrel::batch

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "batch/operation.h"
+#include "imaging/support/raw_bmp.h"
+#include "imaging/watermark_compositor.h"
+#include "support/operation_fixtures.h"
+
+namespace vantrel::batch {
+namespace {
+
+using testing::Colour;
+using testing::Decoded;
+using testing::Encoded;
+using testing::Folder;
+using testing::Painted;
+using testing::PixelOf;
+using testing::ReadFile;
+using testing::TempDir;
+
+constexpr Colour kWhite{255, 255, 255};
+constexpr Colour kRed{0, 0, 255};
+constexpr Colour kGrey{120, 120, 120};
+
+// A 48 x 32 watermark: white with a red 16 x 16 square at (16, 8).
+Bytes redSquare() {
+  return Painted(48, 32, [](int x, int y) { return x >= 16 && x < 32 && y >= 8 && y < 24 ? kRed : kWhite; }).file();
+}
+bool inSquare(int x, int y, int left, int top) { return x >= left + 16 && x < left + 32 && y >= top + 8 && y < top + 24; }
+
+WatermarkParams at(std::int32_t left, std::int32_t top, Bytes image = redSquare()) {
+  WatermarkParams params;
+  params.watermarkImage = std::move(image);
+  params.left = left;
+  params.top = top;
+  return params;
+}
+
+TEST(WatermarkOperation, RefusesToRunWithoutAUsableWatermark) {
+  EXPECT_EQ(MakeOperation(at(0, 0, {}), {})->check(), std::optional<std::string>("请先生成水印!"));
+  testing::RawBmpSpec spec;
+  spec.bits = 8;
+  const auto invalid = MakeOperation(at(0, 0, testing::MakeRawBmp(spec, [](int, int) { return 0u; })), {})->check();
+  ASSERT_TRUE(invalid);
+  EXPECT_FALSE(invalid->empty());
+  const auto operation = MakeOperation(at(0, 0), {});
+  EXPECT_EQ(operation->check(), std::nullopt);
+  EXPECT_EQ(operation->outputFileName("/p/A.PNG"), "A.PNG");
+  EXPECT_EQ(operation->folderPattern(), "*.*");
+  EXPECT_EQ(operation->completionText(), "水印添加完毕!");
+}
+
+TEST(WatermarkOperation, StampsA24BitBmpInPlaceInBothModes) {
+  TempDir dir;
+  testing::RawBmpSpec spec;
+  spec.width = 61;  // odd width: padded rows
+  spec.height = 40;
+  spec.headerSize = 108;
+  const Bytes source = testing::MakeRawBmp(spec, [](int x, int y) { return static_cast<std::uint32_t>(x * 1000 + y); });
+  dir.write("in/a.bmp", source);
+  const Bytes expected = imaging::CompositeWatermark(source, redSquare(), 30, -4).value();
+
+  for (SourceMode mode : {SourceMode::Files, SourceMode::Folders}) {
+    const std::string out = Folder(dir, mode == SourceMode::Files ? "files" : "folders");
+    const std::string entry = mode == SourceMode::Files ? dir.file("in/a.bmp") : dir.file("in");
+    ASSERT_TRUE(testing::RunOperation(at(30, -4), mode, {entry}, out).failures.empty());
+    EXPECT_EQ(ReadFile(out + "/a.bmp"), expected);
+  }
+}
+
+TEST(WatermarkOperation, StampsEveryDecodableSourceInTheFormatOfItsName) {
+  TempDir dir;
+  const imaging::Bitmap grey = Painted(96, 64, [](int, int) { return kGrey; });
+  testing::RawBmpSpec spec;
+  spec.width = 96;
+  spec.height = 64;
+  spec.bits = 8;
+  const auto paletted = dir.write("in/p.bmp", testing::MakeRawBmp(spec, [](int, int) { return 40u; }));
+  const auto jpeg = dir.write("in/photo.JPG", Encoded(grey, imaging::kJpeg));
+  const auto renamed = dir.write("in/d.jpeg", Encoded(grey, imaging::kBmp));
+  const std::string out = Folder(dir, "out");
+
+  const RunReport report = testing::RunOperation(at(40, 20), SourceMode::Files, {paletted, jpeg, renamed}, out);
+  ASSERT_TRUE(report.failures.empty()) << report.failures[0].reason;
+
+  const Bytes stamped8 = ReadFile(out + "/p.bmp");
+  EXPECT_EQ(testing::BmpBits(stamped8), 24);
+  const Colour entry40{120, 80, 40};  // the raw builder's palette entry 40
+  const imaging::Bitmap p = Decoded(stamped8);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 96; ++x) ASSERT_EQ(PixelOf(p, x, y), inSquare(x, y, 40, 20) ? kRed : entry40) << x << "," << y;
+
+  for (const char* name : {"photo.JPG", "d.jpeg"}) {
+    const Bytes written = ReadFile(out + "/" + name);
+    ASSERT_TRUE(testing::IsJpeg(written)) << name;
+    const imaging::Bitmap stamped = Decoded(written);
+    for (const auto& [x, y] : {std::pair{63, 35}, {2, 2}, {90, 60}, {58, 30}})
+      EXPECT_TRUE(testing::Near(PixelOf(stamped, x, y), inSquare(x, y, 40, 20) ? kRed : kGrey, 40)) << name << " " << x << "," << y;
+  }
+}
+
+TEST(WatermarkOperation, ReportsSourcesThatDoNotDecodeAndWritesNothingForThem) {
+  TempDir dir;
+  const auto text = dir.write("in/readme.txt", std::string("text"));
+  const auto broken = dir.write("in/b.bmp", Bytes{'B', 'M', 1, 2, 3});
+  const std::string out = Folder(dir, "out");
+  const RunReport report = testing::RunOperation(at(0, 0), SourceMode::Folders, {dir.file("in")}, out);
+  ASSERT_EQ(report.failures.size(), 2u);
+  for (const auto& failure : report.failures) EXPECT_FALSE(failure.reason.empty());
+  EXPECT_TRUE(testing::FileNames(out).empty());
+}
+
+}  // namespace
+}  // namespace vantrel::batch
