@@ -33,6 +33,8 @@ MainWindow::MainWindow(const WindowEnvironment& environment, QWidget* parent)
   colours.setColor(QPalette::Window, kWindowColour);
   setPalette(colours);
   setAutoFillBackground(true);
+  // The tool pages share the window's colour instead of the style's panel.
+  for (int page = 0; page < ui_->选择夹1->count(); ++page) ui_->选择夹1->widget(page)->setAutoFillBackground(true);
   setMouseTracking(true);
   ui_->进度标签底->hide();
   ui_->进度标签顶->hide();

@@ -1,0 +1,114 @@
+// Saves a picture of each tool page, the preview with its tip, a run in
+// progress and the About window, for a person to look at. Usage: DIR.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/about_window.h"
+#include "app/fonts.h"
+#include "app/main_window.h"
+#include "platform/ui/dialogs.h"
+#include "settings/settings_store.h"
+#include "ui_main_window.h"
+
+namespace {
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+bool save(const QImage& image, const QDir& folder, const QString& name) {
+  const QString path = folder.filePath(name + ".png");
+  const bool saved = image.save(path);
+  std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(path));
+  return saved;
+}
+
+QString samplePicture(const QDir& folder) {
+  QImage picture(480, 320, QImage::Format_RGB32);
+  QPainter painter(&picture);
+  QLinearGradient sky(0, 0, 0, 320);
+  sky.setColorAt(0, QColor(90, 150, 230));
+  sky.setColorAt(1, QColor(250, 230, 170));
+  painter.fillRect(picture.rect(), sky);
+  painter.setBrush(QColor(60, 130, 70));
+  painter.drawEllipse(QPoint(240, 420), 360, 200);
+  painter.end();
+  const QString path = folder.filePath("假日.png");
+  picture.save(path);
+  return path;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    return 2;
+  }
+  vantrel::app::SetUpFonts();
+  QDir out(QString::fromLocal8Bit(argv[1]));
+  out.mkpath(".");
+  QTemporaryDir work;
+  const QString picture = samplePicture(QDir(work.path()));
+
+  auto store = vantrel::settings::SettingsStore::load(QDir(work.path()).filePath("set.ini").toStdString());
+  store.setDestination(QDir(work.path()).filePath("输出").toStdString());
+  store.setSourceEntries({picture.toStdString(), QDir(work.path()).filePath("风景.jpg").toStdString()});
+  store.setCropTop("10");
+  store.setCropLeft("20");
+  store.setCropHeight("240");
+  store.setCropWidth("320");
+  store.setScalePercent("50");
+
+  vantrel::ui::Dialogs dialogs;
+  vantrel::app::WindowEnvironment environment{store.path(), work.path(), &dialogs};
+  vantrel::app::MainWindow window(environment);
+  window.move(0, 0);
+  window.show();
+  settle();
+
+  bool ok = true;
+  const char* pages[] = {"page-0-crop", "page-1-scale", "page-2-watermark", "page-3-format"};
+  for (int page = 0; page < 4; ++page) {
+    window.form().选择夹1->setCurrentIndex(page);
+    settle();
+    ok &= save(window.grab().toImage(), out, pages[page]);
+  }
+
+  // The preview comes up from a hover over the list with an entry selected.
+  window.form().列表框1->setCurrentRow(0);
+  QWidget* viewport = window.form().列表框1->viewport();
+  QMouseEvent move(QEvent::MouseMove, QPointF(20, 8), viewport->mapToGlobal(QPointF(20, 8)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  settle();
+  ok &= save(window.grab().toImage(), out, "page-4-preview");
+  ok &= save(window.screen()->grabWindow(0).toImage(), out, "preview-with-tip");
+  window.form().气球提示框1->hide();
+
+  window.form().选择夹1->setCurrentIndex(3);
+  window.form().进度标签底->show();
+  window.form().进度标签顶->show();
+  window.form().进度标签顶->resize(205, 9);
+  window.form().stopButton->show();
+  window.form().进度标签底->raise();
+  window.form().进度标签顶->raise();
+  window.form().stopButton->raise();
+  settle();
+  ok &= save(window.grab().toImage(), out, "running");
+
+  vantrel::app::AboutWindow about(&window);
+  about.show();
+  settle();
+  ok &= save(about.grab().toImage(), out, "about");
+  return ok ? 0 : 1;
+}
