@@ -1,0 +1,106 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include <QDialog>
+#include <QImage>
+#include <QPoint>
+#include <QStringList>
+
+#include "common/bytes.h"
+#include "pickers/crop_geometry.h"
+#include "pickers/picker_dialogs.h"
+
+class QLineEdit;
+
+namespace Ui {
+class CropRegionPicker;
+}
+
+namespace vantrel::pickers {
+
+class InvertingOutlineLayer;
+class PictureBox;
+
+enum class SelectionMode { BoxSelect, Move };  // "框选", "拖动"
+
+// What the crop picker remembers from one opening to the next, for as long as
+// the program runs.
+struct CropPickerState {
+  SelectionMode mode = SelectionMode::BoxSelect;
+  QPoint start;
+  int previousY = 0;
+  bool dragging = false;
+};
+
+// The main window's crop-region boxes, in the order the batch crop reads them.
+struct CropBoxes {
+  QLineEdit* left = nullptr;    // 编辑框1
+  QLineEdit* top = nullptr;     // 编辑框2
+  QLineEdit* height = nullptr;  // 编辑框3
+  QLineEdit* width = nullptr;   // 编辑框4
+};
+
+struct CropPickerContext {
+  bool fileMode = true;
+  QStringList sourceEntries;
+  CropBoxes boxes;
+  // Called once when the picker closes, with the texts of 编辑框1 to 编辑框4.
+  std::function<void(const QString& left, const QString& top, const QString& height, const QString& width)>
+      storeBoxes;
+  PickerDialogs dialogs;
+};
+
+// The modal window in which the crop rectangle is dragged over a sample
+// picture shown at one screen pixel per picture pixel.
+class CropRegionPicker : public QDialog {
+  Q_OBJECT
+
+ public:
+  CropRegionPicker(CropPickerContext context, CropPickerState& state, QWidget* parent = nullptr);
+  ~CropRegionPicker() override;
+
+  // Chooses the sample and shows it; false when there is none, in which case
+  // the picker is not to be shown at all.
+  bool loadSample();
+  // loadSample, then the prompt and the modal loop.
+  int run();
+
+  InvertingOutlineLayer* outlineLayer() const { return outline_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ public slots:
+  void done(int result) override;
+
+ private:
+  void chooseMode(SelectionMode mode);
+  void pressOnPicture(QPoint point);
+  void dragOnPicture(QPoint point);
+  void releaseOnPicture(QPoint point);
+  void pressOnSurface(QPoint point);
+  void releaseOnSurface(QPoint point);
+  void askForPicture(QWidget* owner, Bytes& bytes);
+  void markSelection(const CropSelection& selection, QPoint origin);
+  void writeBoxes(const CropSelection& selection);
+  QPoint pictureOrigin() const;
+
+  std::unique_ptr<Ui::CropRegionPicker> ui_;
+  CropPickerContext context_;
+  CropPickerState& state_;
+  InvertingOutlineLayer* outline_ = nullptr;
+  Bytes sample_;
+  Bytes backdrop_;
+  QImage backdropImage_;
+  bool surfacePressed_ = false;
+  bool stored_ = false;
+};
+
+// Opens the picker modally; returns when it has closed.
+void OpenCropRegionPicker(QWidget* parent, CropPickerContext context, CropPickerState& state);
+
+}  // namespace vantrel::pickers

@@ -1,0 +1,29 @@
+#include "pickers/picker_dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace vantrel::pickers {
+namespace {
+
+QString ChoosePictureFile(QWidget* owner) {
+  const QString filters = QStringLiteral("*.jpg;;*.bmp;;*.gif;;*.png;;*.tiff");
+  const QString current = QDir::currentPath();
+  const QString path = QFileDialog::getOpenFileName(owner, QStringLiteral("请选择图片文件"), current, filters);
+  QDir::setCurrent(current);
+  return path;
+}
+
+void ShowPlainMessage(QWidget* owner, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, owner);
+  box.exec();
+}
+
+}  // namespace
+
+PickerDialogs DesktopPickerDialogs() {
+  return {ChoosePictureFile, ShowPlainMessage};
+}
+
+}  // namespace vantrel::pickers

@@ -1,0 +1,39 @@
+#include "pickers/support/picker_test_support.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include "imaging/bitmap.h"
+#include "imaging/codec.h"
+
+namespace vantrel::pickers::testing {
+
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "pickers_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
+}
+
+QString WritePicture(const vantrel::testing::TempDir& dir, const std::string& name, int width, int height) {
+  auto bitmap = imaging::Bitmap::create(width, height, 3).value();
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = bitmap.row(y);
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<std::uint8_t>(x * 255 / std::max(1, width - 1));
+      row[3 * x + 1] = static_cast<std::uint8_t>(y * 255 / std::max(1, height - 1));
+      row[3 * x + 2] = 128;
+    }
+  }
+  const auto bytes = imaging::EncodePicture(bitmap, imaging::kBmp).value();
+  return QString::fromStdString(dir.write(name, bytes));
+}
+
+void Drag(QWidget* widget, QPoint from, std::initializer_list<QPoint> through, QPoint to) {
+  QTest::mousePress(widget, Qt::LeftButton, {}, from);
+  for (QPoint point : through) QTest::mouseMove(widget, point);
+  QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+}
+
+}  // namespace vantrel::pickers::testing
