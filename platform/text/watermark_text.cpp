@@ -1,0 +1,76 @@
+#include "platform/text/watermark_text.h"
+
+#include <QColor>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <QStringList>
+#include <mutex>
+
+#include "imaging/bitmap.h"
+
+namespace vantrel::text {
+namespace {
+
+// No font configuration knows the Windows names of the Chinese faces; left to
+// itself, Qt mixes a Latin face with whatever CJK face the locale prefers.
+void mapChineseFaceNames() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const char* song : {"宋体", "新宋体", "SimSun", "NSimSun"})
+      QFont::insertSubstitution(QString::fromUtf8(song), QStringLiteral("Noto Serif CJK SC"));
+    for (const char* hei : {"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"})
+      QFont::insertSubstitution(QString::fromUtf8(hei), QStringLiteral("Noto Sans CJK SC"));
+  });
+}
+
+QFont fontFor(const WatermarkText& watermark) {
+  const QString family = QString::fromStdString(watermark.fontName);
+  {
+    // Chinese characters a face lacks come from a Simplified Chinese face,
+    // not from whichever one the locale prefers.
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    if (QFont::substitutes(family).isEmpty()) QFont::insertSubstitution(family, QStringLiteral("Noto Sans CJK SC"));
+  }
+  QFont font(family);
+  // Points at 96 dots per inch, rounded as Windows does: 12 pt = 16 px.
+  font.setPixelSize(qRound(watermark.pointSize * 96 / 72.0));
+  return font;
+}
+
+}  // namespace
+
+Bytes RenderWatermarkImage(const WatermarkText& watermark) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
+  mapChineseFaceNames();
+
+  QImage image(kWatermarkWidth, kWatermarkHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  if (watermark.pointSize > 0 && !watermark.text.empty()) {
+    QPainter painter(&image);
+    painter.setFont(fontFor(watermark));
+    const std::uint32_t c = watermark.colour;  // 0x00BBGGRR
+    painter.setPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    painter.drawText(QRect(0, 0, kWatermarkWidth, kWatermarkHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs,
+                     QString::fromStdString(watermark.text));
+  }
+
+  auto made = imaging::Bitmap::create(kWatermarkWidth, kWatermarkHeight, 3);
+  if (!made) return {};
+  imaging::Bitmap& bitmap = made.value();
+  for (int y = 0; y < kWatermarkHeight; ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    std::uint8_t* to = bitmap.row(y);
+    for (int x = 0; x < kWatermarkWidth; ++x, to += 3) {
+      to[0] = static_cast<std::uint8_t>(qBlue(from[x]));
+      to[1] = static_cast<std::uint8_t>(qGreen(from[x]));
+      to[2] = static_cast<std::uint8_t>(qRed(from[x]));
+    }
+  }
+  return std::move(bitmap).releaseFile();
+}
+
+}  // namespace vantrel::text
