@@ -21,13 +21,23 @@ RowDecoder::RowDecoder(const Header& header) : header_(header) {
     if (bits == 0 || bits > 8) continue;
     for (std::uint32_t v = 0; v < (1u << bits); ++v) scale_[c][v] = ExpandToByte(v, bits);
   }
+  bool wholeBytes = header_.bitCount == 32;
+  for (int c = 0; c < channels(); ++c) {
+    const Channel& ch = header_.channels[c];
+    wholeBytes = wholeBytes && ch.bits == 8 && ch.shift % 8 == 0;
+  }
+  if (wholeBytes)
+    for (int c = 0; c < channels(); ++c) lanes_[c] = header_.channels[c].shift / 8;
 }
 
 bool RowDecoder::decode(const std::uint8_t* stored, std::uint8_t* out) const {
   switch (header_.bitCount) {
     case 24: std::memcpy(out, stored, static_cast<std::size_t>(header_.width) * 3); return true;
     case 16:
-    case 32: decodeBitFields(stored, out); return true;
+    case 32:
+      if (lanes_[0] >= 0) decodeByteLanes(stored, out);
+      else decodeBitFields(stored, out);
+      return true;
     default: return decodeIndexed(stored, out);
   }
 }
@@ -38,9 +48,14 @@ bool RowDecoder::decodeIndexed(const std::uint8_t* stored, std::uint8_t* out) co
   const unsigned mask = (1u << bits) - 1;
   const std::size_t count = header_.palette.size();
   for (std::int32_t x = 0; x < header_.width; ++x, out += 3) {
-    // The leftmost pixel sits in the high bits of its byte.
-    const int shift = (perByte - 1 - x % perByte) * bits;
-    const unsigned index = (stored[x / perByte] >> shift) & mask;
+    unsigned index;
+    if (bits == 8) {
+      index = stored[x];
+    } else {
+      // The leftmost pixel sits in the high bits of its byte.
+      const int shift = (perByte - 1 - x % perByte) * bits;
+      index = (stored[x / perByte] >> shift) & mask;
+    }
     if (index >= count) return false;
     const PaletteEntry& e = header_.palette[index];
     out[0] = e.blue;
@@ -69,6 +84,24 @@ void RowDecoder::decodeBitFields(const std::uint8_t* stored, std::uint8_t* out) 
       const std::uint32_t v = (pixel & ch.mask) >> ch.shift;
       out[kSlot[c]] = ch.bits <= 8 ? scale_[c][v] : ExpandToByte(v, ch.bits);
     }
+  }
+}
+
+void RowDecoder::decodeByteLanes(const std::uint8_t* stored, std::uint8_t* out) const {
+  const int red = lanes_[0], green = lanes_[1], blue = lanes_[2], alpha = lanes_[3];
+  if (alpha < 0) {
+    for (std::int32_t x = 0; x < header_.width; ++x, stored += 4, out += 3) {
+      out[0] = stored[blue];
+      out[1] = stored[green];
+      out[2] = stored[red];
+    }
+    return;
+  }
+  for (std::int32_t x = 0; x < header_.width; ++x, stored += 4, out += 4) {
+    out[0] = stored[blue];
+    out[1] = stored[green];
+    out[2] = stored[red];
+    out[3] = stored[alpha];
   }
 }
 

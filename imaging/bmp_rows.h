@@ -18,10 +18,13 @@ class RowDecoder {
  private:
   bool decodeIndexed(const std::uint8_t* stored, std::uint8_t* out) const;
   void decodeBitFields(const std::uint8_t* stored, std::uint8_t* out) const;
+  void decodeByteLanes(const std::uint8_t* stored, std::uint8_t* out) const;
 
   const Header& header_;
   // Channel value -> 8-bit value, for channels of up to 8 bits.
   std::array<std::array<std::uint8_t, 256>, 4> scale_{};
+  // When every channel is one whole byte of a 32-bit pixel: its byte, else -1.
+  std::array<int, 4> lanes_{-1, -1, -1, -1};
 };
 
 // A channel value of `bits` bits as an 8-bit value: narrower channels repeat
