@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/bytes.h"
 #include "imaging/bitmap.h"
@@ -100,6 +101,21 @@ inline Bytes ReadTestFile(const std::filesystem::path& path) {
 
 inline Bytes Prefix(const Bytes& bytes, std::size_t length) {
   return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+}
+
+struct DamagedFile {
+  const char* name;
+  Bytes bytes;
+};
+
+// Each file must be refused, and with a reason.
+template <class Decoder>
+void ExpectRefusedWithReason(Decoder decode, const std::vector<DamagedFile>& files) {
+  for (const auto& file : files) {
+    auto decoded = decode(file.bytes);
+    EXPECT_FALSE(decoded.ok()) << file.name;
+    EXPECT_FALSE(decoded.error().empty()) << file.name;
+  }
 }
 
 }  // namespace vantrel::imaging::testing

@@ -179,22 +179,14 @@ TEST(JpegCodec, DamagedFilesAreRefusedWithAReason) {
   for (std::size_t i = good.size() / 2; i < good.size() / 2 + 200; ++i) garbled[i] = static_cast<std::uint8_t>(i * 151);
   Bytes badComponents = good;
   badComponents[FrameSizeOffset(good) + 4] = 7;  // number of components
-  const struct {
-    const char* name;
-    Bytes bytes;
-  } cases[] = {
+  testing::ExpectRefusedWithReason(DecodeJpeg, {
       {"marker only", Prefix(good, 3)},
       {"cut in the header", Prefix(good, 100)},
       {"cut in the scan", Prefix(good, good.size() / 2)},
       {"cut before the end marker", Prefix(good, good.size() - 2 - 16)},
       {"garbled scan", garbled},
       {"bad component count", badComponents},
-  };
-  for (const auto& c : cases) {
-    auto decoded = DecodeJpeg(c.bytes);
-    EXPECT_FALSE(decoded.ok()) << c.name;
-    EXPECT_FALSE(decoded.error().empty()) << c.name;
-  }
+  });
   EXPECT_FALSE(ProbeJpeg(Prefix(good, 3)).ok());
 }
 
