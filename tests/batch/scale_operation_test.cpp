@@ -130,6 +130,26 @@ TEST(ScaleOperation, EnlargesAndDistortsPixelExactly) {
   EXPECT_EQ(PixelOf(fixed, 99, 99), numbered(399, 199));
 }
 
+TEST(ScaleOperation, WritesPngsAsPngsWithoutTheirTransparency) {
+  TempDir dir;
+  imaging::Bitmap withAlpha = imaging::Bitmap::create(4, 2, 4).value();
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const std::uint8_t pixel[] = {static_cast<std::uint8_t>(x), 0, static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x < 2 ? 255 : 0)};
+      std::copy(std::begin(pixel), std::end(pixel), withAlpha.row(y) + 4 * x);
+    }
+  const auto png = dir.write("in/A.PNG", Encoded(withAlpha, imaging::kPng));
+  ASSERT_TRUE(run(percent(50), SourceMode::Files, {png}, testing::Folder(dir, "out")).failures.empty());
+  const Bytes written = ReadFile(dir.file("out/A.PNG"));
+  ASSERT_GT(written.size(), 8u);
+  EXPECT_EQ(std::string(written.begin() + 1, written.begin() + 4), "PNG");
+  const auto scaled = Decoded(written);
+  ASSERT_EQ(scaled.width(), 2);
+  ASSERT_EQ(scaled.height(), 1);
+  EXPECT_EQ(PixelOf(scaled, 0, 0), (Colour{1, 0, 1}));         // opaque column 1
+  EXPECT_EQ(PixelOf(scaled, 1, 0), (Colour{255, 255, 255}));   // transparent column 3 on white
+}
+
 TEST(ScaleOperation, ReportsPicturesItCannotScaleAndWritesNothingForThem) {
   TempDir dir;
   const auto tiny = dir.write("in/tiny.bmp", Encoded(Painted(1, 1, numbered), imaging::kBmp));

@@ -98,6 +98,21 @@ TEST(WatermarkOperation, StampsEveryDecodableSourceInTheFormatOfItsName) {
   }
 }
 
+TEST(WatermarkOperation, StampsTransparentPngsLaidOverWhite) {
+  TempDir dir;
+  imaging::Bitmap clear = imaging::Bitmap::create(64, 40, 4).value();
+  std::fill(clear.pixels(), clear.pixels() + clear.pixelBytes(), 0);  // fully transparent black
+  const auto png = dir.write("in/A.PNG", testing::Encoded(clear, imaging::kPng));
+  const std::string out = Folder(dir, "out");
+  ASSERT_TRUE(testing::RunOperation(at(10, 5), SourceMode::Files, {png}, out).failures.empty());
+  const Bytes written = ReadFile(out + "/A.PNG");
+  ASSERT_GT(written.size(), 8u);
+  EXPECT_EQ(std::string(written.begin() + 1, written.begin() + 4), "PNG");
+  const imaging::Bitmap stamped = Decoded(written);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(PixelOf(stamped, x, y), inSquare(x, y, 10, 5) ? kRed : kWhite) << x << "," << y;
+}
+
 TEST(WatermarkOperation, ReportsSourcesThatDoNotDecodeAndWritesNothingForThem) {
   TempDir dir;
   const auto text = dir.write("in/readme.txt", std::string("text"));
