@@ -10,7 +10,9 @@
 namespace vantrel::batch {
 namespace {
 
-bool hasPixels(const Bytes& bmp) { return imaging::le::get32(bmp.data() + 18) != 0 && imaging::le::get32(bmp.data() + 22) != 0; }
+bool hasPixels(const Bytes& bmp) {
+  return imaging::le::get32(bmp.data() + 18) != 0 && imaging::le::get32(bmp.data() + 22) != 0;
+}
 
 class CropOperation final : public Operation {
  public:
@@ -27,8 +29,8 @@ class CropOperation final : public Operation {
     // A BMP is cut byte for byte, keeping its bit depth and colour table. A
     // cut-out without pixels is left to the rules below, which refuse it.
     auto cut = imaging::CropBmp(source, rect_);
-    if (cut && hasPixels(cut.value()) && format == imaging::kBmp) return cut;
     if (cut && hasPixels(cut.value())) {
+      if (format == imaging::kBmp) return cut;
       if (auto picture = imaging::DecodePicture(cut.value())) return imaging::EncodePicture(picture.value(), format, encode_);
     }
     // Anything else that decodes (other formats, compressed or top-down BMPs)

@@ -62,11 +62,13 @@ TEST(CropOperation, CutsBmpSourcesByteForByteKeepingTheirDepth) {
   spec.bits = 8;
   const Bytes paletted = testing::MakeRawBmp(spec, value);
   const auto a = dir.write("in/a.BMP", deep);
-  const auto b = dir.write("in/b.bmp", paletted);
+  const auto b = dir.write("in/b.Bmp", paletted);
+  const auto c = dir.write("in/c.jpg", deep);  // named by another format: the content decides
   const std::string out = Folder(dir, "out");
 
-  ASSERT_TRUE(run(rect(10, 20, 30, 40, ".bmp"), {a, b}, out).failures.empty());
+  ASSERT_TRUE(run(rect(10, 20, 30, 40, ".bmp"), {a, b, c}, out).failures.empty());
   EXPECT_EQ(ReadFile(out + "/a.bmp"), imaging::CropBmp(deep, {10, 20, 30, 40}).value());
+  EXPECT_EQ(ReadFile(out + "/c.bmp"), imaging::CropBmp(deep, {10, 20, 30, 40}).value());
   const Bytes cut8 = ReadFile(out + "/b.bmp");
   EXPECT_EQ(testing::BmpBits(cut8), 8);
   EXPECT_EQ(cut8, imaging::CropBmp(paletted, {10, 20, 30, 40}).value());
