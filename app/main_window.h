@@ -6,6 +6,7 @@
 
 #include "batch/run.h"
 #include "common/bytes.h"
+#include "pickers/crop_region_picker.h"
 #include "settings/settings_store.h"
 
 class QShortcut;
@@ -96,6 +97,7 @@ class MainWindow : public QWidget {
   Operation runningOperation_ = Operation::Convert;
   std::string runDestination_;
   Bytes watermarkImage_;
+  pickers::CropPickerState cropPickerState_;
 };
 
 }  // namespace vantrel::app

@@ -65,6 +65,8 @@ bool CropRegionPicker::loadSample() {
 
 int CropRegionPicker::run() {
   if (!loadSample()) return Rejected;
+  // Modal before it shows: exec() on a window already visible would not make it so.
+  setWindowModality(Qt::ApplicationModal);
   show();
   if (context_.dialogs.showMessage) context_.dialogs.showMessage(this, kDragPrompt);
   return exec();

@@ -229,6 +229,7 @@ TEST_F(CropRegionPickerTest, RunPromptsOnceTheSampleIsShownAndStoresOnClose) {
   CropRegionPicker picker(context({WritePicture(dir, "sample.bmp", 40, 30)}), state);
   QTimer::singleShot(0, &picker, [&] {
     EXPECT_TRUE(picker.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), &picker);
     picker.close();
   });
   picker.run();

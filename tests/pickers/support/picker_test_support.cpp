@@ -8,14 +8,6 @@
 
 namespace vantrel::pickers::testing {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "pickers_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  (void)app;
-}
-
 QString WritePicture(const vantrel::testing::TempDir& dir, const std::string& name, int width, int height) {
   auto bitmap = imaging::Bitmap::create(width, height, 3).value();
   for (int y = 0; y < height; ++y) {

@@ -7,19 +7,17 @@
 #include <QPoint>
 #include <QString>
 
+#include "sources/support/test_application.h"
 #include "support/temp_dir.h"
 
 class QWidget;
 
 namespace vantrel::pickers::testing {
 
-// The one QApplication of a test program (offscreen platform, set by CMake).
-void EnsureApplication();
-
 // A fixture whose members may be widgets: the application exists before them.
 class ApplicationTest : public ::testing::Test {
  protected:
-  ApplicationTest() { EnsureApplication(); }
+  ApplicationTest() { vantrel::testing::TestApplication(); }
 };
 
 // A width x height 24-bit BMP with a colour gradient, written into dir.
