@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,13 @@ inline Bitmap FewColourPicture(int width, int height, int channels, int colours)
       SetPixel(b, x, y, {(i * 37) & 255, (i * 91 + 13) & 255, (i * 53 + 200) & 255, (i % 5 == 0) ? 0 : 255});
     }
   return b;
+}
+
+// Each of the four channels within tolerance.
+inline bool Near(Rgba a, Rgba b, int tolerance) {
+  for (int c = 0; c < 4; ++c)
+    if (std::abs(a[c] - b[c]) > tolerance) return false;
+  return true;
 }
 
 // Every pixel equal, padding ignored.

@@ -9,6 +9,7 @@ namespace vantrel::imaging {
 namespace {
 
 using testing::NaturalPicture;
+using testing::Near;
 using testing::PixelAt;
 using testing::Prefix;
 using testing::Psnr;
@@ -76,12 +77,6 @@ std::size_t FrameSizeOffset(const Bytes& jpeg) {
     if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) return i + 5;
   ADD_FAILURE() << "no SOF0 segment";
   return 0;
-}
-
-bool Near(Rgba a, Rgba b, int tolerance) {
-  for (int c = 0; c < 3; ++c)
-    if (std::abs(a[c] - b[c]) > tolerance) return false;
-  return true;
 }
 
 TEST(JpegCodec, RoundTripKeepsSizeAndLooksLikeTheSource) {
