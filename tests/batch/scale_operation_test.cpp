@@ -81,9 +81,14 @@ TEST(ScaleOperation, WritesEachPictureUnderItsOwnNameInItsOwnFormat) {
   spec.bits = 8;
   const auto paletted = dir.write("in/pal.bmp", testing::MakeRawBmp(spec, [](int x, int y) { return static_cast<std::uint32_t>(x + 6 * y); }));
 
-  const RunReport report = run(percent(50), SourceMode::Files, {photo, other, paletted}, testing::Folder(dir, "out"));
+  const auto tiff = dir.write("in/c.tif", Encoded(Painted(8, 8, numbered), imaging::kBmp));
+  const RunReport report = run(percent(50), SourceMode::Files, {photo, other, paletted, tiff}, testing::Folder(dir, "out"));
   ASSERT_TRUE(report.failures.empty()) << report.failures[0].reason;
-  EXPECT_EQ(report.written, 3u);
+  EXPECT_EQ(report.written, 4u);
+  const Bytes tiffOut = ReadFile(dir.file("out/c.tif"));
+  ASSERT_GT(tiffOut.size(), 4u);
+  EXPECT_EQ(std::string(tiffOut.begin(), tiffOut.begin() + 2), tiffOut[0] == 'I' ? "II" : "MM");
+  EXPECT_EQ(PixelOf(Decoded(tiffOut), 3, 3), numbered(7, 7));
 
   const Bytes jpeg = ReadFile(dir.file("out/holiday.JPG"));
   ASSERT_TRUE(testing::IsJpeg(jpeg));

@@ -113,6 +113,23 @@ TEST(WatermarkOperation, StampsTransparentPngsLaidOverWhite) {
     for (int x = 0; x < 64; ++x) ASSERT_EQ(PixelOf(stamped, x, y), inSquare(x, y, 10, 5) ? kRed : kWhite) << x << "," << y;
 }
 
+TEST(WatermarkOperation, WritesTiffNamesAsLosslessTiffs) {
+  TempDir dir;
+  const Bytes grey = Encoded(Painted(64, 40, [](int, int) { return kGrey; }), imaging::kBmp);
+  const std::string out = Folder(dir, "out");
+  for (const char* name : {"b.tiff", "c.tif", "D.TIF"}) {
+    SCOPED_TRACE(name);
+    const auto source = dir.write(std::string("in/") + name, grey);
+    ASSERT_TRUE(testing::RunOperation(at(10, 5), SourceMode::Files, {source}, out).failures.empty());
+    const Bytes written = ReadFile(out + "/" + name);
+    ASSERT_GT(written.size(), 4u);
+    EXPECT_TRUE(written[0] == written[1] && (written[0] == 'I' || written[0] == 'M')) << "not a TIFF";
+    const imaging::Bitmap stamped = Decoded(written);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 64; ++x) ASSERT_EQ(PixelOf(stamped, x, y), inSquare(x, y, 10, 5) ? kRed : kGrey) << x << "," << y;
+  }
+}
+
 TEST(WatermarkOperation, ReportsSourcesThatDoNotDecodeAndWritesNothingForThem) {
   TempDir dir;
   const auto text = dir.write("in/readme.txt", std::string("text"));
