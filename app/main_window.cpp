@@ -36,6 +36,10 @@ MainWindow::MainWindow(const WindowEnvironment& environment, QWidget* parent)
   // The tool pages share the window's colour instead of the style's panel.
   for (int page = 0; page < ui_->选择夹1->count(); ++page) ui_->选择夹1->widget(page)->setAutoFillBackground(true);
   setMouseTracking(true);
+  for (QGroupBox* box : {ui_->分组框1, ui_->分组框2}) {
+    box->setMouseTracking(true);
+    box->installEventFilter(this);
+  }
   ui_->进度标签底->hide();
   ui_->进度标签顶->hide();
   ui_->stopButton->hide();
@@ -158,20 +162,28 @@ void MainWindow::connectToolButtons() {
   });
 }
 
+void MainWindow::leavePreview() {
+  if (ui_->选择夹1->currentIndex() == kPreviewPage) ui_->选择夹1->setCurrentIndex(sourceList_->returnPage());
+}
+
+// Moves over the window's own background and the empty inside of the group
+// boxes leave the preview. Controls without mouse tracking swallow their moves,
+// so a move over a control does not.
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
-  // Only the window's own background and the empty inside of the group boxes
-  // leave the preview; moves over controls do not.
-  QWidget* under = childAt(event->position().toPoint());
-  const bool background = under == nullptr || under == ui_->分组框1 || under == ui_->分组框2;
-  if (background && ui_->选择夹1->currentIndex() == kPreviewPage) {
-    ui_->选择夹1->setCurrentIndex(sourceList_->returnPage());
-  }
+  leavePreview();
   QWidget::mouseMoveEvent(event);
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove && (watched == ui_->分组框1 || watched == ui_->分组框2)) leavePreview();
+  return QWidget::eventFilter(watched, event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // Pictures already being written finish; the rest are left out.
+  // Pictures already being written finish; the rest are left out, and no
+  // message comes up after the window has gone.
   session_->cancel();
+  session_->disconnect(this);
   QWidget::closeEvent(event);
 }
 

@@ -61,6 +61,7 @@ class MainWindow : public QWidget {
 
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -72,6 +73,7 @@ class MainWindow : public QWidget {
   void connectSettingHandlers();
   void connectToolButtons();
   void keepRatioClicked(bool checked);
+  void leavePreview();
 
   // Runs (main_window_runs.cpp).
   void connectRuns();

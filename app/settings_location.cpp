@@ -1,15 +1,28 @@
 #include "app/settings_location.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace vantrel::app {
 
+namespace {
+
+// Tried rather than judged from permission bits, which say yes to root even
+// where the file system says no.
+bool canWriteBeside(const QString& folder, const QString& file) {
+  QFile existing(file);
+  if (existing.exists()) return existing.open(QIODevice::WriteOnly | QIODevice::Append);
+  QTemporaryFile probe(QDir(folder).filePath("set.ini.XXXXXX"));
+  return probe.open();
+}
+
+}  // namespace
+
 std::string SettingsFilePath(const QString& programDirectory) {
-  const QFileInfo beside(QDir(programDirectory).filePath("set.ini"));
-  const bool portable = beside.exists() ? beside.isWritable() : QFileInfo(programDirectory).isWritable();
-  if (portable) return beside.filePath().toStdString();
+  const QString beside = QDir(programDirectory).filePath("set.ini");
+  if (canWriteBeside(programDirectory, beside)) return beside.toStdString();
   const QString folder =
       QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath("vantrel");
   QDir().mkpath(folder);

@@ -1,0 +1,230 @@
+// The four run buttons: their checks, a whole run through to its message box,
+// the window during a run, cancelling and the final step of batch scale.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+
+#include "app/run_session.h"
+#include "app/support/modal_closer.h"
+#include "app/support/window_fixture.h"
+#include "sources/source_list.h"
+
+namespace vantrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunsTest : public WindowTest {
+ protected:
+  std::string picture(const std::string& name, QSize size = {8, 6}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    const std::string path = dir_.file(name);
+    EXPECT_TRUE(image.save(QString::fromStdString(path), "BMP"));
+    return path;
+  }
+  void useFiles(const std::vector<std::string>& entries) {
+    std::string text = "[来源]\n方式=文件\n文件或文件夹=";
+    for (const std::string& entry : entries) text += entry + ";";
+    writeSettings(text + "\n[保存目录]\n路径=" + out_ + "\n");
+  }
+  // Unblocks a reader waiting on fifo, once one waits, or gives up when the run ends.
+  void releaseFifo(const std::string& fifo) {
+    while (window_->runGoing()) {
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        ::close(fd);
+        return;
+      }
+      QTest::qWait(5);
+    }
+  }
+  // A run of one FIFO and three pictures, all with the same output name so one
+  // worker takes them in order: it waits on the FIFO until released.
+  std::string startHeldConversion() {
+    const std::string fifo = dir_.file("held/a.bmp");
+    EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    useFiles({fifo, picture("one/a.bmp"), picture("two/a.bmp"), picture("three/a.bmp")});
+    openWindow().show();
+    QTest::mouseClick(form().按钮10, Qt::LeftButton);  // .bmp to .jpg
+    return fifo;
+  }
+
+  std::string out_ = dir_.path() + "/输出";
+};
+
+bool buttonsEnabled(Ui::MainWindow& f) {
+  return f.按钮6->isEnabled() && f.按钮7->isEnabled() && f.按钮9->isEnabled() && f.按钮10->isEnabled();
+}
+
+TEST_F(RunsTest, ChecksRefuseWithTheirMessageBeforeAnythingRuns) {
+  const struct {
+    const char* what;
+    std::function<void(Ui::MainWindow&)> set;
+    QPushButton* Ui::MainWindow::*button;
+    const char* message;
+  } cases[] = {
+      {"same formats", [](Ui::MainWindow& f) { f.组合框2->setCurrentIndex(0); }, &Ui::MainWindow::按钮10,
+       "源格式和目标格式相同,不能转换!"},
+      {"no destination", [](Ui::MainWindow& f) { f.标签3->clear(); }, &Ui::MainWindow::按钮10, "请先选择保存目录!"},
+      {"no percentage", [](Ui::MainWindow& f) { f.选择框1->setChecked(true); }, &Ui::MainWindow::按钮7,
+       "缩放百分比必须大于0!"},
+      {"negative width",
+       [](Ui::MainWindow& f) {
+         f.编辑框6->setText("-5");
+         f.编辑框7->setText("10");
+       },
+       &Ui::MainWindow::按钮7, "缩放后的宽和高都必须大于0!"},
+      {"no watermark", [](Ui::MainWindow&) {}, &Ui::MainWindow::按钮9, "请先生成水印!"},
+      {"crop, no destination", [](Ui::MainWindow& f) { f.标签3->clear(); }, &Ui::MainWindow::按钮6,
+       "请先选择保存目录!"},
+  };
+  useFiles({picture("in/a.bmp")});
+  dialogs_.recordMessages = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs_.messages.clear();
+    openWindow();
+    c.set(form());
+    (form().*c.button)->click();
+    EXPECT_EQ(dialogs_.messages, QStringList{c.message});
+    EXPECT_FALSE(window_->runGoing());
+    EXPECT_FALSE(form().进度标签底->isVisibleTo(window_.get()));
+    EXPECT_FALSE(fs::exists(out_));
+  }
+}
+
+TEST_F(RunsTest, ConversionEndsWithItsMessageListingWhatFailed) {
+  fs::create_directories(out_);
+  const std::string good = picture("in/好.bmp", {12, 10});
+  const std::string broken = dir_.write("in/坏.bmp", std::string("not a picture"));
+  const std::string missing = dir_.file("in/缺.bmp");
+  useFiles({good, broken, missing});
+  openWindow().show();
+  ModalBoxCloser closer;
+  QTest::mouseClick(form().按钮10, Qt::LeftButton);  // .bmp to .jpg
+  ASSERT_TRUE(closer.waitForBoxes(1));
+
+  const auto& box = closer.boxes()[0];
+  const QStringList lines = box.text.split('\n');
+  ASSERT_GE(lines.size(), 5) << box.text.toStdString();
+  EXPECT_EQ(lines[0], "转换完毕");
+  EXPECT_EQ(lines[2].toStdString(), "2 张图片处理失败:") << box.text.toStdString();
+  EXPECT_TRUE(lines[3].startsWith(QString::fromStdString(broken) + ": ")) << lines[3].toStdString();
+  EXPECT_TRUE(lines[4].startsWith(QString::fromStdString(missing) + ": ")) << lines[4].toStdString();
+  EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+  EXPECT_EQ(box.buttonCount, 1);
+  EXPECT_TRUE(box.hasOk);
+
+  EXPECT_EQ(QImage(QString::fromStdString(out_ + "/好.jpg"), "JPEG").size(), QSize(12, 10));
+  EXPECT_FALSE(fs::exists(out_ + "/坏.jpg"));
+  EXPECT_FALSE(form().进度标签底->isVisible());
+  EXPECT_FALSE(form().进度标签顶->isVisible());
+  EXPECT_EQ(form().进度标签顶->width(), 342);
+  EXPECT_TRUE(buttonsEnabled(form()));
+}
+
+TEST_F(RunsTest, EmptyListShowsTheCompletionTextAtOnce) {
+  writeSettings("[保存目录]\n路径=" + out_ + "\n");
+  openWindow();
+  ModalBoxCloser closer;
+  form().按钮10->click();
+  ASSERT_TRUE(closer.waitForBoxes(1));
+  EXPECT_EQ(closer.boxes()[0].text, "转换完毕");
+}
+
+TEST_F(RunsTest, WindowStaysResponsiveWhileARunGoesAndEscCancelsIt) {
+  const std::string fifo = startHeldConversion();
+  ASSERT_TRUE(window_->runGoing());
+  EXPECT_FALSE(form().按钮6->isEnabled());
+  EXPECT_FALSE(form().按钮7->isEnabled());
+  EXPECT_FALSE(form().按钮9->isEnabled());
+  EXPECT_FALSE(form().按钮10->isEnabled());
+  EXPECT_TRUE(form().进度标签底->isVisible());
+  EXPECT_TRUE(form().进度标签顶->isVisible());
+  EXPECT_TRUE(form().stopButton->isVisible());
+  EXPECT_EQ(form().进度标签顶->width(), 0);
+  QTest::mouseClick(form().超级按钮1, Qt::LeftButton);
+  EXPECT_EQ(form().选择夹1->currentIndex(), app::kCropPage) << "the window answers during the run";
+
+  ModalBoxCloser closer;
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  QTest::keyClick(window_.get(), Qt::Key_Escape);
+  releaseFifo(fifo);
+  ASSERT_TRUE(closer.waitForBoxes(1));
+  EXPECT_TRUE(closer.boxes()[0].text.startsWith("已停止:写入 0 张,")) << closer.boxes()[0].text.toStdString();
+  EXPECT_FALSE(fs::exists(out_ + "/a.jpg")) << "pictures after the cancel were left out";
+  EXPECT_FALSE(form().进度标签底->isVisible());
+  EXPECT_FALSE(form().stopButton->isVisible());
+  EXPECT_TRUE(buttonsEnabled(form()));
+}
+
+TEST_F(RunsTest, StopButtonCancelsTheRun) {
+  const std::string fifo = startHeldConversion();
+  ModalBoxCloser closer;
+  QTest::mouseClick(form().stopButton, Qt::LeftButton);
+  releaseFifo(fifo);
+  ASSERT_TRUE(closer.waitForBoxes(1));
+  EXPECT_TRUE(closer.boxes()[0].text.startsWith("已停止")) << closer.boxes()[0].text.toStdString();
+  EXPECT_FALSE(fs::exists(out_ + "/a.jpg"));
+}
+
+TEST_F(RunsTest, ClosingTheWindowDuringARunLeavesTheRestUndone) {
+  const std::string fifo = startHeldConversion();
+  ModalBoxCloser closer;
+  window_->close();
+  releaseFifo(fifo);
+  QTest::qWait(50);
+  window_.reset();  // waits for the worker
+  EXPECT_TRUE(closer.boxes().empty());
+  EXPECT_FALSE(fs::exists(out_ + "/a.jpg"));
+}
+
+TEST_F(RunsTest, BatchScaleOpensTheDestinationAfterItsMessage) {
+  fs::create_directories(out_);
+  useFiles({picture("in/a.bmp", {40, 20})});
+  openWindow();
+  form().选择框1->setChecked(true);
+  form().编辑框5->setText("50");
+  ModalBoxCloser closer;
+  form().按钮7->click();
+  ASSERT_TRUE(closer.waitForBoxes(1));
+  EXPECT_EQ(closer.boxes()[0].text, "转换完毕!");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs_.openedFolders.isEmpty(); }));
+  EXPECT_EQ(dialogs_.openedFolders, QStringList{QString::fromStdString(out_)});
+  EXPECT_EQ(QImage(QString::fromStdString(out_ + "/a.bmp")).size(), QSize(20, 10));
+}
+
+TEST_F(RunsTest, WatermarkRunStampsTheImageTheWindowHolds) {
+  fs::create_directories(out_);
+  useFiles({picture("in/a.bmp", {30, 20})});
+  openWindow();
+  QImage mark(4, 4, QImage::Format_RGB888);
+  mark.fill(Qt::blue);
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(mark.save(&buffer, "BMP"));
+  window_->setWatermarkImage(Bytes(bmp.begin(), bmp.end()));
+  form().编辑框9->setText("2");
+  form().编辑框10->setText("3");
+  ModalBoxCloser closer;
+  form().按钮9->click();
+  ASSERT_TRUE(closer.waitForBoxes(1));
+  EXPECT_EQ(closer.boxes()[0].text, "水印添加完毕!");
+  const QImage stamped(QString::fromStdString(out_ + "/a.bmp"));
+  EXPECT_EQ(stamped.pixelColor(2, 3), QColor(Qt::blue));
+  EXPECT_EQ(stamped.pixelColor(1, 3), QColor(200, 40, 40));
+}
+
+}  // namespace
+}  // namespace vantrel::testing
