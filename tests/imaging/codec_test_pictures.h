@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "common/result.h"
 #include "imaging/bitmap.h"
 
 namespace vantrel::imaging::testing {
@@ -109,6 +110,28 @@ inline Bytes ReadTestFile(const std::filesystem::path& path) {
 
 inline Bytes Prefix(const Bytes& bytes, std::size_t length) {
   return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+}
+
+// The value of a result that must have succeeded.
+template <class T>
+T ValueOrFail(Result<T> result) {
+  EXPECT_TRUE(result.ok()) << result.error();
+  return result.ok() ? std::move(result).value() : T{};
+}
+
+// A small file kept in a test source: what it is, and its bytes.
+struct FixtureFile {
+  std::string name;
+  const char* what;
+  Bytes bytes;
+};
+
+inline const FixtureFile& FixtureNamed(const std::vector<FixtureFile>& fixtures, const std::string& name) {
+  for (const auto& fixture : fixtures)
+    if (fixture.name == name) return fixture;
+  ADD_FAILURE() << "no fixture " << name;
+  static const FixtureFile none{};
+  return none;
 }
 
 struct DamagedFile {

@@ -66,9 +66,7 @@ const Bytes kCmykJpeg = {
 };
 
 Bytes EncodeOrFail(const Bitmap& picture, int quality = 90) {
-  auto encoded = EncodeJpeg(picture, EncodeOptions{quality});
-  EXPECT_TRUE(encoded.ok()) << encoded.error();
-  return encoded.ok() ? std::move(encoded).value() : Bytes{};
+  return testing::ValueOrFail(EncodeJpeg(picture, EncodeOptions{quality}));
 }
 
 // Offset of the frame header's height field (SOF0 marker + 5).

@@ -20,16 +20,11 @@ using testing::SamePixels;
 const fs::path kSuite = fs::path(VANTREL_TESTDATA) / "pngsuite" / "png";
 
 Bitmap DecodeSuiteFile(const std::string& name) {
-  auto decoded = DecodePng(ReadTestFile(kSuite / (name + ".png")));
-  EXPECT_TRUE(decoded.ok()) << name << ": " << decoded.error();
-  return decoded.ok() ? std::move(decoded).value() : Bitmap{};
+  SCOPED_TRACE(name);
+  return testing::ValueOrFail(DecodePng(ReadTestFile(kSuite / (name + ".png"))));
 }
 
-Bytes EncodeOrFail(const Bitmap& picture) {
-  auto encoded = EncodePng(picture);
-  EXPECT_TRUE(encoded.ok()) << encoded.error();
-  return encoded.ok() ? std::move(encoded).value() : Bytes{};
-}
+Bytes EncodeOrFail(const Bitmap& picture) { return testing::ValueOrFail(EncodePng(picture)); }
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t length) {
   std::uint32_t crc = 0xFFFFFFFFu;

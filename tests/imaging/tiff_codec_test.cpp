@@ -16,11 +16,7 @@ using testing::Prefix;
 using testing::Rgba;
 using testing::SamePixels;
 
-Bytes EncodeOrFail(const Bitmap& picture) {
-  auto encoded = EncodeTiff(picture);
-  EXPECT_TRUE(encoded.ok()) << encoded.error();
-  return encoded.ok() ? std::move(encoded).value() : Bytes{};
-}
+Bytes EncodeOrFail(const Bitmap& picture) { return testing::ValueOrFail(EncodeTiff(picture)); }
 
 std::uint32_t Little32(const Bytes& b, std::size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);

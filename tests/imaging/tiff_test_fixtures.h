@@ -2,21 +2,14 @@
 // Small TIFF files written by ImageMagick 6 from one 8x8 picture: quadrants red,
 // green (top) and blue, white (bottom); the alpha files make the green quadrant
 // half transparent and the white one fully transparent.
-#include <string>
 #include <vector>
 
-#include "common/bytes.h"
+#include "codec_test_pictures.h"
 
 namespace vantrel::imaging::testing {
 
-struct TiffFixture {
-  std::string name;
-  const char* what;
-  Bytes bytes;
-};
-
-inline const std::vector<TiffFixture>& TiffFixtures() {
-  static const std::vector<TiffFixture> fixtures = {
+inline const std::vector<FixtureFile>& TiffFixtures() {
+  static const std::vector<FixtureFile> fixtures = {
       {"grey8", "8-bit grey, uncompressed",
        {
            0x49, 0x49, 0x2a, 0x00, 0x48, 0x00, 0x00, 0x00, 0x36, 0x36, 0x36, 0x36, 0xb6, 0xb6, 0xb6, 0xb6,
