@@ -1,0 +1,75 @@
+#include <cstring>
+#include <string>
+
+#include "fuzz/support/harness.h"
+#include "imaging/format_codecs.h"
+#include "imaging/little_endian.h"
+
+namespace vantrel::fuzz {
+namespace {
+
+using imaging::Bitmap;
+
+Result<Bitmap> decode(std::string_view format, ByteView input) {
+  if (format == "bmp") return imaging::DecodeBmp(input);
+  if (format == "jpeg") return imaging::DecodeJpeg(input);
+  if (format == "png") return imaging::DecodePng(input);
+  if (format == "tiff") return imaging::DecodeTiff(input);
+  return imaging::DecodeGif(input);
+}
+
+Result<imaging::PictureSize> probe(std::string_view format, ByteView input) {
+  if (format == "bmp") return imaging::ProbeBmp(input);
+  if (format == "jpeg") return imaging::ProbeJpeg(input);
+  if (format == "png") return imaging::ProbePng(input);
+  if (format == "tiff") return imaging::ProbeTiff(input);
+  return imaging::ProbeGif(input);
+}
+
+// The header a Bitmap carries must describe its own rows exactly.
+std::string checkLayout(const Bitmap& b) {
+  if (b.width() <= 0 || b.height() <= 0 || b.width() * std::int64_t{b.height()} > Bitmap::kMaxPixels)
+    return "decoded size out of range";
+  if (b.channels() != 3 && b.channels() != 4) return "decoded channels not 3 or 4";
+  if (b.stride() != Bitmap::strideFor(b.width(), b.channels())) return "stride does not match width";
+  const Bytes& file = b.file();
+  if (file.size() != Bitmap::kHeaderSize + b.pixelBytes()) return "file size does not match rows";
+  const std::uint8_t* h = file.data();
+  if (h[0] != 'B' || h[1] != 'M' || imaging::le::getSigned32(h + 18) != b.width() ||
+      imaging::le::getSigned32(h + 22) != b.height() || imaging::le::get16(h + 28) != b.channels() * 8 ||
+      imaging::le::get32(h + 10) != Bitmap::kHeaderSize)
+    return "header does not describe the rows";
+  return {};
+}
+
+// Small pictures go through the BMP writer and reader and must come back the same.
+std::string checkRoundTrip(const Bitmap& b) {
+  if (b.channels() != 3 || b.pixelBytes() > (1u << 20)) return {};
+  auto encoded = imaging::EncodeBmp(b);
+  if (!encoded) return "EncodeBmp refused a decoded picture: " + encoded.error();
+  auto back = imaging::DecodeBmp(encoded.value());
+  if (!back) return "DecodeBmp refused what EncodeBmp wrote: " + back.error();
+  if (back->width() != b.width() || back->height() != b.height() || back->channels() != 3)
+    return "BMP round trip changed the size";
+  for (std::int32_t y = 0; y < b.height(); ++y)
+    if (std::memcmp(back->storedRow(y), b.storedRow(y), static_cast<std::size_t>(b.width()) * 3) != 0)
+      return "BMP round trip changed pixels";
+  return {};
+}
+
+}  // namespace
+
+std::string CheckDecoder(std::string_view format, ByteView input) {
+  auto decoded = decode(format, input);
+  auto size = probe(format, input);
+  if (!decoded) return decoded.error().empty() ? "refusal without a reason" : std::string();
+  if (std::string wrong = checkLayout(decoded.value()); !wrong.empty()) return wrong;
+  // Where the size is in one header, the probe must agree with the decoder.
+  if (format == "bmp" || format == "jpeg" || format == "png") {
+    if (!size) return "probe refused a picture that decodes: " + size.error();
+    if (size->width != decoded->width() || size->height != decoded->height()) return "probe and decoder disagree on the size";
+  }
+  return checkRoundTrip(decoded.value());
+}
+
+}  // namespace vantrel::fuzz

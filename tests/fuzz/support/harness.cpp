@@ -1,0 +1,17 @@
+#include "fuzz/support/harness.h"
+
+namespace vantrel::fuzz {
+
+const std::vector<std::string>& TargetNames() {
+  static const std::vector<std::string> names = {"bmp", "jpeg", "png", "tiff", "gif", "crop", "watermark", "profile"};
+  return names;
+}
+
+std::string RunTarget(std::string_view target, ByteView input) {
+  if (target == "crop") return CheckCropBmp(input);
+  if (target == "watermark") return CheckWatermark(input);
+  if (target == "profile") return CheckProfile(input);
+  return CheckDecoder(target, input);
+}
+
+}  // namespace vantrel::fuzz

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/bytes.h"
+
+// What each fuzz target does with one input. Shared by the libFuzzer targets
+// and by the test that replays the files that once broke something.
+namespace vantrel::fuzz {
+
+// Every target by name: bmp, jpeg, png, tiff, gif, crop, watermark, profile.
+const std::vector<std::string>& TargetNames();
+
+// Feeds input to the target. Empty when every property held; otherwise what
+// went wrong. A crash or a sanitizer report is a finding too.
+std::string RunTarget(std::string_view target, ByteView input);
+
+std::string CheckDecoder(std::string_view format, ByteView input);
+std::string CheckCropBmp(ByteView input);
+std::string CheckWatermark(ByteView input);
+std::string CheckProfile(ByteView input);
+
+}  // namespace vantrel::fuzz
