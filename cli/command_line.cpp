@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -67,6 +68,15 @@ int RunCommandLine(int argc, char** argv) {
   }
   if (auto refusal = batch::CheckRequest(command.request)) {
     std::fprintf(stderr, "vantrel-batch: %s\n", refusal->c_str());
+    return 2;
+  }
+
+  // A script names the folder it wants; make it, as other batch tools do.
+  std::error_code folderError;
+  std::filesystem::create_directories(command.request.destination, folderError);
+  if (folderError) {
+    std::fprintf(stderr, "vantrel-batch: 无法创建目标文件夹 %s: %s\n", command.request.destination.c_str(),
+                 folderError.message().c_str());
     return 2;
   }
 

@@ -5,8 +5,7 @@
 #include "platform/files/whole_file.h"
 
 #ifdef VANTREL_HAS_TEXT
-#include <QGuiApplication>
-#include <cstdlib>
+#include "platform/text/gui_application.h"
 #endif
 
 namespace vantrel::cli {
@@ -23,15 +22,7 @@ Result<Bytes> LoadWatermarkPicture(const std::string& path) {
 
 Result<Bytes> RenderTextWatermark(const text::WatermarkText& watermark) {
 #ifdef VANTREL_HAS_TEXT
-  if (!QGuiApplication::instance()) {
-    // Text drawing needs a GUI application, but never a display.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "vantrel-batch";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* application = new QGuiApplication(argc, argv);
-    (void)application;
-  }
+  if (!text::EnsureGuiApplication()) return Result<Bytes>::failure("无法启动文字绘制");
   Bytes image = text::RenderWatermarkImage(watermark);
   if (image.empty()) return Result<Bytes>::failure("无法绘制水印文字");
   return image;

@@ -22,6 +22,7 @@ TEST(ExitStatus, TellsWhetherEveryPictureWasWritten) {
   EXPECT_EQ(exitStatus("convert --to png"), 2);
   EXPECT_EQ(exitStatus("convert --from png --to png -o " + dir.path() + " " + junk), 2);  // same formats
   EXPECT_EQ(exitStatus("convert --to jpg -o " + dir.path() + "/out " + junk), 1);
+  EXPECT_EQ(exitStatus("convert --to jpg -o " + junk + "/out " + junk), 2);  // no folder can be made there
   EXPECT_EQ(exitStatus("convert --to jpg -o " + dir.path() + " " + dir.path() + "/empty-folder-missing"), 1);
 }
 
