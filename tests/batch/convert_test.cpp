@@ -11,15 +11,15 @@ using testing::FileNames;
 using testing::ReadFile;
 using testing::TempDir;
 
-// A small picture whose colour says which source it came from.
+// A small picture of one colour, whose blue says which source it came from.
 Bytes picture(int formatCode, std::uint8_t shade) {
   auto bitmap = imaging::Bitmap::create(8, 6, 3);
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 8; ++x) {
       std::uint8_t* p = bitmap->row(y) + 3 * x;
       p[0] = shade;
-      p[1] = static_cast<std::uint8_t>(x * 30);
-      p[2] = static_cast<std::uint8_t>(y * 40);
+      p[1] = 100;
+      p[2] = 60;
     }
   auto bytes = imaging::EncodePicture(bitmap.value(), formatCode);
   EXPECT_TRUE(bytes) << bytes.error();
