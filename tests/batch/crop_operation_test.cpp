@@ -54,13 +54,13 @@ TEST(CropOperation, NamesOutputsByTheChosenOrTheirOwnExtension) {
 
 TEST(CropOperation, CutsBmpSourcesByteForByteKeepingTheirDepth) {
   TempDir dir;
-  testing::RawBmpSpec spec;
-  spec.width = 100;
-  spec.height = 80;
+  testing::RawBmpLayout layout;
+  layout.width = 100;
+  layout.height = 80;
   const auto value = [](int x, int y) { return static_cast<std::uint32_t>(x * 3 + y * 5); };
-  const Bytes deep = testing::MakeRawBmp(spec, value);
-  spec.bits = 8;
-  const Bytes paletted = testing::MakeRawBmp(spec, value);
+  const Bytes deep = testing::MakeRawBmp(layout, value);
+  layout.bits = 8;
+  const Bytes paletted = testing::MakeRawBmp(layout, value);
   const auto a = dir.write("in/a.BMP", deep);
   const auto b = dir.write("in/b.Bmp", paletted);
   const auto c = dir.write("in/c.jpg", deep);  // named by another format: the content decides

@@ -75,11 +75,11 @@ TEST(ScaleOperation, WritesEachPictureUnderItsOwnNameInItsOwnFormat) {
   TempDir dir;
   const auto photo = dir.write("in/holiday.JPG", Encoded(Painted(333, 201, [](int, int) { return Colour{40, 90, 200}; }), imaging::kJpeg));
   const auto other = dir.write("in/b.jpeg", Encoded(Painted(40, 20, [](int, int) { return Colour{10, 20, 30}; }), imaging::kJpeg));
-  testing::RawBmpSpec spec;
-  spec.width = 6;
-  spec.height = 4;
-  spec.bits = 8;
-  const auto paletted = dir.write("in/pal.bmp", testing::MakeRawBmp(spec, [](int x, int y) { return static_cast<std::uint32_t>(x + 6 * y); }));
+  testing::RawBmpLayout layout;
+  layout.width = 6;
+  layout.height = 4;
+  layout.bits = 8;
+  const auto paletted = dir.write("in/pal.bmp", testing::MakeRawBmp(layout, [](int x, int y) { return static_cast<std::uint32_t>(x + 6 * y); }));
 
   const auto tiff = dir.write("in/c.tif", Encoded(Painted(8, 8, numbered), imaging::kBmp));
   const RunReport report = run(percent(50), SourceMode::Files, {photo, other, paletted, tiff}, testing::Folder(dir, "out"));

@@ -37,9 +37,9 @@ WatermarkParams at(std::int32_t left, std::int32_t top, Bytes image = redSquare(
 
 TEST(WatermarkOperation, RefusesToRunWithoutAUsableWatermark) {
   EXPECT_EQ(MakeOperation(at(0, 0, {}), {})->check(), std::optional<std::string>("请先生成水印!"));
-  testing::RawBmpSpec spec;
-  spec.bits = 8;
-  const auto invalid = MakeOperation(at(0, 0, testing::MakeRawBmp(spec, [](int, int) { return 0u; })), {})->check();
+  testing::RawBmpLayout layout;
+  layout.bits = 8;
+  const auto invalid = MakeOperation(at(0, 0, testing::MakeRawBmp(layout, [](int, int) { return 0u; })), {})->check();
   ASSERT_TRUE(invalid);
   EXPECT_FALSE(invalid->empty());
   const auto operation = MakeOperation(at(0, 0), {});
@@ -51,11 +51,11 @@ TEST(WatermarkOperation, RefusesToRunWithoutAUsableWatermark) {
 
 TEST(WatermarkOperation, StampsA24BitBmpInPlaceInBothModes) {
   TempDir dir;
-  testing::RawBmpSpec spec;
-  spec.width = 61;  // odd width: padded rows
-  spec.height = 40;
-  spec.headerSize = 108;
-  const Bytes source = testing::MakeRawBmp(spec, [](int x, int y) { return static_cast<std::uint32_t>(x * 1000 + y); });
+  testing::RawBmpLayout layout;
+  layout.width = 61;  // odd width: padded rows
+  layout.height = 40;
+  layout.headerSize = 108;
+  const Bytes source = testing::MakeRawBmp(layout, [](int x, int y) { return static_cast<std::uint32_t>(x * 1000 + y); });
   dir.write("in/a.bmp", source);
   const Bytes expected = imaging::CompositeWatermark(source, redSquare(), 30, -4).value();
 
@@ -70,11 +70,11 @@ TEST(WatermarkOperation, StampsA24BitBmpInPlaceInBothModes) {
 TEST(WatermarkOperation, StampsEveryDecodableSourceInTheFormatOfItsName) {
   TempDir dir;
   const imaging::Bitmap grey = Painted(96, 64, [](int, int) { return kGrey; });
-  testing::RawBmpSpec spec;
-  spec.width = 96;
-  spec.height = 64;
-  spec.bits = 8;
-  const auto paletted = dir.write("in/p.bmp", testing::MakeRawBmp(spec, [](int, int) { return 40u; }));
+  testing::RawBmpLayout layout;
+  layout.width = 96;
+  layout.height = 64;
+  layout.bits = 8;
+  const auto paletted = dir.write("in/p.bmp", testing::MakeRawBmp(layout, [](int, int) { return 40u; }));
   const auto jpeg = dir.write("in/photo.JPG", Encoded(grey, imaging::kJpeg));
   const auto renamed = dir.write("in/d.jpeg", Encoded(grey, imaging::kBmp));
   const std::string out = Folder(dir, "out");

@@ -15,7 +15,7 @@ namespace vantrel::imaging {
 namespace {
 
 using testing::MakeRawBmp;
-using testing::RawBmpSpec;
+using testing::RawBmpLayout;
 using testing::TestPixel;
 
 std::uint32_t field(const Bytes& bmp, std::size_t at, int n) {
@@ -37,12 +37,12 @@ std::uint32_t pixelAt(const Bytes& bmp, int x, int y) {
 }
 
 Bytes testPicture(int bits, std::int32_t width = 100, std::int32_t height = 80, std::uint32_t colours = 0) {
-  RawBmpSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.bits = bits;
-  spec.colours = colours;
-  return MakeRawBmp(spec, [bits](int x, int y) { return TestPixel(x, y, bits); });
+  RawBmpLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bits = bits;
+  layout.colours = colours;
+  return MakeRawBmp(layout, [bits](int x, int y) { return TestPixel(x, y, bits); });
 }
 
 TEST(CropBmp, CutsTheWorkedExampleWithExactHeadersAndRows) {
@@ -142,11 +142,11 @@ TEST(CropBmp, EightBitWithAShortColourTableReadsPixelsWhereTheHeaderSays) {
 }
 
 TEST(CropBmp, LargerInformationHeaderIsSkipped) {
-  RawBmpSpec spec;
-  spec.width = 9;
-  spec.height = 7;
-  spec.headerSize = 124;  // BITMAPV5HEADER
-  const Bytes source = MakeRawBmp(spec, [](int x, int y) { return TestPixel(x, y, 24); });
+  RawBmpLayout layout;
+  layout.width = 9;
+  layout.height = 7;
+  layout.headerSize = 124;  // BITMAPV5HEADER
+  const Bytes source = MakeRawBmp(layout, [](int x, int y) { return TestPixel(x, y, 24); });
   const auto cut = CropBmp(source, {4, 2, 3, 3});
   ASSERT_TRUE(cut) << cut.error();
   EXPECT_EQ(field(cut.value(), 14, 4), 40u);
@@ -155,8 +155,8 @@ TEST(CropBmp, LargerInformationHeaderIsSkipped) {
 }
 
 TEST(CropBmp, RefusesWhatItCannotCutByteForByte) {
-  auto spec = [](int bits, std::uint32_t compression, std::int32_t height) {
-    RawBmpSpec s;
+  auto layout = [](int bits, std::uint32_t compression, std::int32_t height) {
+    RawBmpLayout s;
     s.width = 8;
     s.height = height;
     s.bits = bits;
@@ -175,8 +175,8 @@ TEST(CropBmp, RefusesWhatItCannotCutByteForByte) {
     const char* what;
     Bytes bytes;
   } cases[] = {
-      {"16-bit bit fields", spec(16, 3, 4)}, {"RLE8", spec(8, 1, 4)},  {"1 bit", spec(1, 0, 4)},
-      {"4 bits", spec(4, 0, 4)},             {"48 bits", spec(48, 0, 4)}, {"top-down rows", spec(24, 0, -4)},
+      {"16-bit bit fields", layout(16, 3, 4)}, {"RLE8", layout(8, 1, 4)},  {"1 bit", layout(1, 0, 4)},
+      {"4 bits", layout(4, 0, 4)},             {"48 bits", layout(48, 0, 4)}, {"top-down rows", layout(24, 0, -4)},
       {"one byte short", truncated},         {"not a BMP", notBmp},    {"cut-off header", headerOnly},
   };
   for (const auto& c : cases) {

@@ -100,11 +100,11 @@ TEST(ScaleBitmap, RefusesSizesWithoutPixelsOrBeyondTheLimit) {
 }
 
 TEST(ScalePicture, TurnsBmpBytesOfAnyDepthIntoA24BitBmp) {
-  testing::RawBmpSpec spec;
-  spec.width = 4;
-  spec.height = 2;
-  spec.bits = 8;
-  const Bytes paletted = testing::MakeRawBmp(spec, [](int x, int y) { return static_cast<std::uint32_t>(x + 4 * y); });
+  testing::RawBmpLayout layout;
+  layout.width = 4;
+  layout.height = 2;
+  layout.bits = 8;
+  const Bytes paletted = testing::MakeRawBmp(layout, [](int x, int y) { return static_cast<std::uint32_t>(x + 4 * y); });
   const auto scaled = ScalePicture(paletted, 2, 1);
   ASSERT_TRUE(scaled) << scaled.error();
   auto bitmap = Bitmap::adopt(scaled.value());

@@ -10,7 +10,7 @@ namespace vantrel::imaging {
 namespace {
 
 using testing::MakeRawBmp;
-using testing::RawBmpSpec;
+using testing::RawBmpLayout;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;  // stored bytes FF FF FF
 
@@ -22,11 +22,11 @@ std::uint32_t markPixel(int x, int y) {
 std::uint32_t picturePixel(int x, int y) { return 0x400000u + static_cast<std::uint32_t>(x * 256 + y); }
 
 Bytes bmp24(std::int32_t width, std::int32_t height, std::uint32_t (*value)(int, int), std::uint32_t headerSize = 40) {
-  RawBmpSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.headerSize = headerSize;
-  return MakeRawBmp(spec, [value](int x, int y) { return value(x, y); });
+  RawBmpLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.headerSize = headerSize;
+  return MakeRawBmp(layout, [value](int x, int y) { return value(x, y); });
 }
 
 std::uint32_t pixelAt(const Bytes& bmp, int x, int y) {
@@ -106,11 +106,11 @@ TEST(CompositeWatermark, LeavesPixelsOfAnyGivenKeyColourAlone) {
 TEST(CompositeWatermark, RefusesAnythingButSoundTwentyFourBitBmps) {
   const Bytes good = bmp24(4, 4, picturePixel);
   auto variant = [](int bits, std::int32_t height) {
-    RawBmpSpec spec;
-    spec.width = 4;
-    spec.height = height;
-    spec.bits = bits;
-    return MakeRawBmp(spec, [](int, int) { return 0u; });
+    RawBmpLayout layout;
+    layout.width = 4;
+    layout.height = height;
+    layout.bits = bits;
+    return MakeRawBmp(layout, [](int, int) { return 0u; });
   };
   Bytes truncated = good;
   truncated.resize(truncated.size() - 1);
