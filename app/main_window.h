@@ -7,6 +7,7 @@
 #include "batch/run.h"
 #include "common/bytes.h"
 #include "pickers/crop_region_picker.h"
+#include "pickers/watermark_position_picker.h"
 #include "settings/settings_store.h"
 
 class QShortcut;
@@ -100,6 +101,7 @@ class MainWindow : public QWidget {
   std::string runDestination_;
   Bytes watermarkImage_;
   pickers::CropPickerState cropPickerState_;
+  pickers::PositionPickerState positionPickerState_;
 };
 
 }  // namespace vantrel::app

@@ -1,6 +1,7 @@
 #include "pickers/support/picker_test_support.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "imaging/bitmap.h"
@@ -21,6 +22,26 @@ QString WritePicture(const vantrel::testing::TempDir& dir, const std::string& na
   const auto bytes = imaging::EncodePicture(bitmap, imaging::kBmp).value();
   return QString::fromStdString(dir.write(name, bytes));
 }
+
+void HoverMouse(QWidget* widget, QPoint at) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(widget, &move);
+}
+
+ModalDriver::ModalDriver(std::function<void(QWidget*)> act) : timer_(new QTimer) {
+  timer_->setInterval(5);
+  QObject::connect(timer_, &QTimer::timeout, [this, act = std::move(act)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !seen_.insert(modal).second) return;
+    // Outside this timer's slot, so that the timer still fires while act
+    // waits in a modal window it opened.
+    QTimer::singleShot(0, modal, [act, modal] { act(modal); });
+  });
+  timer_->start();
+}
+
+ModalDriver::~ModalDriver() { delete timer_; }
 
 void Drag(QWidget* widget, QPoint from, std::initializer_list<QPoint> through, QPoint to) {
   QTest::mousePress(widget, Qt::LeftButton, {}, from);

@@ -1,0 +1,39 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include <QDialog>
+#include <QStringList>
+
+#include "pickers/watermark_position_picker.h"
+
+namespace Ui {
+class ReferenceChooser;
+}
+
+namespace vantrel::pickers {
+
+// Lists the candidate pictures; selecting one makes it the reference and
+// previews it. Closing runs whenClosing before the window goes away.
+class ReferenceChooser : public QDialog {
+  Q_OBJECT
+
+ public:
+  ReferenceChooser(const QStringList& candidates, PositionPickerState& state, QWidget* parent = nullptr);
+  ~ReferenceChooser() override;
+
+  void setWhenClosing(std::function<void()> whenClosing) { whenClosing_ = std::move(whenClosing); }
+
+ public slots:
+  void done(int result) override;
+
+ private:
+  void selectionChanged();
+
+  std::unique_ptr<Ui::ReferenceChooser> ui_;
+  PositionPickerState& state_;
+  std::function<void()> whenClosing_;
+  bool closing_ = false;
+};
+
+}  // namespace vantrel::pickers

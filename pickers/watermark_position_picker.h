@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "platform/text/watermark_text.h"
+
+class QLineEdit;
+class QWidget;
+
+namespace vantrel::pickers {
+
+// Kept for as long as the program runs: the reference chosen last time.
+struct PositionPickerState {
+  QString referencePath;
+};
+
+struct PositionPickerContext {
+  bool fileMode = true;
+  QStringList sourceEntries;
+  text::WatermarkText watermark;  // the live settings, at the unscaled size
+  QLineEdit* left = nullptr;      // 编辑框9
+  QLineEdit* top = nullptr;       // 编辑框10
+};
+
+// The reference chooser, and when it closes the position window over it;
+// returns when both have closed.
+void OpenWatermarkPositionPicker(QWidget* parent, const PositionPickerContext& context, PositionPickerState& state);
+
+}  // namespace vantrel::pickers
