@@ -6,7 +6,7 @@
 
 #include "pickers/inverting_outline.h"
 #include "pickers/picture_image.h"
-#include "pickers/window_colour.h"
+#include "pickers/picker_window.h"
 #include "ui_crop_region_picker.h"
 
 // The icons live in this static library; the linker keeps them only when asked.
@@ -34,7 +34,7 @@ CropRegionPicker::CropRegionPicker(CropPickerContext context, CropPickerState& s
     : QDialog(parent), ui_(std::make_unique<Ui::CropRegionPicker>()), context_(std::move(context)), state_(state) {
   LoadPickerIcons();
   ui_->setupUi(this);
-  UseWindowColour(this);
+  SetUpPickerWindow(this);
   // Clicks inside the frames belong to the picture, not to the window surface.
   ui_->外形框1->setAttribute(Qt::WA_NoMousePropagation);
   ui_->图片框1->installEventFilter(this);

@@ -2,7 +2,7 @@
 
 #include "pickers/picture_image.h"
 #include "pickers/position_geometry.h"
-#include "pickers/window_colour.h"
+#include "pickers/picker_window.h"
 #include "ui_reference_chooser.h"
 
 namespace vantrel::pickers {
@@ -10,7 +10,7 @@ namespace vantrel::pickers {
 ReferenceChooser::ReferenceChooser(const QStringList& candidates, PositionPickerState& state, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::ReferenceChooser>()), state_(state) {
   ui_->setupUi(this);
-  UseWindowColour(this);
+  SetUpPickerWindow(this);
   ui_->列表框1->addItems(candidates);
   // The selection, not the current row: focus alone makes a row current.
   connect(ui_->列表框1, &QListWidget::itemSelectionChanged, this, &ReferenceChooser::selectionChanged);

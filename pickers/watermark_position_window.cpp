@@ -5,7 +5,7 @@
 
 #include "pickers/picture_image.h"
 #include "pickers/position_geometry.h"
-#include "pickers/window_colour.h"
+#include "pickers/picker_window.h"
 #include "ui_watermark_position_window.h"
 
 namespace vantrel::pickers {
@@ -17,7 +17,7 @@ WatermarkPositionWindow::WatermarkPositionWindow(const PositionPickerContext& co
       mainLeft_(context.left),
       mainTop_(context.top) {
   ui_->setupUi(this);
-  UseWindowColour(this);
+  SetUpPickerWindow(this);
   PictureBox* box = ui_->图片框1;
   const QImage picture = PictureImage(ReadPictureFile(referencePath));
   const PictureFit fit = FitPicture(picture.size(), box->size());

@@ -1,6 +1,6 @@
 #include "pickers/watermark_text_renderer.h"
 
-#include "pickers/window_colour.h"
+#include "pickers/picker_window.h"
 #include "ui_watermark_text_renderer.h"
 
 namespace vantrel::pickers {
@@ -9,7 +9,7 @@ WatermarkTextRenderer::WatermarkTextRenderer(const text::WatermarkText& watermar
                                              std::function<void(Bytes)> keepImage, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::WatermarkTextRenderer>()), keepImage_(std::move(keepImage)) {
   ui_->setupUi(this);
-  UseWindowColour(this);
+  SetUpPickerWindow(this);
   ui_->透明标签1->setWatermark(watermark);
 }
 

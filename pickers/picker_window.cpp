@@ -1,11 +1,12 @@
-#include "pickers/window_colour.h"
+#include "pickers/picker_window.h"
 
 #include <QPalette>
 #include <QWidget>
 
 namespace vantrel::pickers {
 
-void UseWindowColour(QWidget* window) {
+void SetUpPickerWindow(QWidget* window) {
+  window->setFixedSize(window->size());
   QPalette palette = window->palette();
   palette.setColor(QPalette::Window, QColor(157, 221, 240));
   window->setPalette(palette);
