@@ -1,0 +1,130 @@
+// The real dialogs behind the window's Add and Choose buttons, driven from a timer.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMessageBox>
+#include <QSortFilterProxyModel>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "platform/ui/dialogs.h"
+#include "sources/support/test_application.h"
+#include "support/temp_dir.h"
+
+namespace vantrel::testing {
+namespace {
+
+// Runs inspect on the file dialog once it is open, then accepts or cancels it.
+void whenDialogOpens(std::function<void(QFileDialog&)> inspect) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    timer->stop();
+    timer->deleteLater();
+    inspect(*dialog);
+  });
+  timer->start();
+}
+
+QStringList listedNames(QFileDialog& dialog) {
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  const QModelIndex folder = model->index(dialog.directory().absolutePath());
+  QTest::qWaitFor([&] { return model->rowCount(folder) > 0; }, 5000);
+  QStringList names;
+  auto* view = dialog.findChild<QAbstractItemView*>("listView");
+  auto* proxy = view ? qobject_cast<QSortFilterProxyModel*>(view->model()) : nullptr;
+  for (int row = 0; row < model->rowCount(folder); ++row) {
+    const QModelIndex index = model->index(row, 0, folder);
+    const bool shown = proxy ? proxy->mapFromSource(index).isValid() : true;
+    if (shown && !model->isDir(index)) names << model->fileName(index);
+  }
+  names.sort();
+  return names;
+}
+
+TEST(FileDialogs, OpenDialogOffersThePatternsInOrderAndReturnsEveryChosenFile) {
+  TestApplication();
+  TempDir dir;
+  for (const char* name : {"a.bmp", "B.BMP", "c.jpg"}) dir.write(name, std::string("x"));
+  QStringList seenFilters, listed;
+  QString seenTitle, seenFilter, seenFolder;
+  whenDialogOpens([&](QFileDialog& dialog) {
+    seenTitle = dialog.windowTitle();
+    seenFilters = dialog.nameFilters();
+    seenFilter = dialog.selectedNameFilter();
+    seenFolder = dialog.directory().absolutePath();
+    listed = listedNames(dialog);
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
+    dialog.selectFile("\"a.bmp\" \"B.BMP\"");
+    static_cast<QDialog&>(dialog).accept();
+  });
+  ui::Dialogs dialogs;
+  const QStringList chosen = dialogs.chooseFiles(nullptr, "选择要转换的图片文件:",
+                                                 {"*.bmp", "*.jpg", "*.gif", "*.png", "*.tiff"},
+                                                 QString::fromStdString(dir.path()));
+  EXPECT_EQ(seenTitle, "选择要转换的图片文件:");
+  EXPECT_EQ(seenFilters, QStringList({"*.bmp", "*.jpg", "*.gif", "*.png", "*.tiff"}));
+  EXPECT_EQ(seenFilter, "*.bmp");
+  EXPECT_EQ(seenFolder, QString::fromStdString(dir.path()));
+  EXPECT_EQ(listed, QStringList({"B.BMP", "a.bmp"})) << "patterns match without regard to case";
+  QStringList sorted = chosen;
+  sorted.sort();
+  EXPECT_EQ(sorted, QStringList({QString::fromStdString(dir.path() + "/B.BMP"),
+                                 QString::fromStdString(dir.path() + "/a.bmp")}));
+}
+
+TEST(FileDialogs, CancelledDialogsReturnNothing) {
+  TestApplication();
+  TempDir dir;
+  ui::Dialogs dialogs;
+  whenDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
+  EXPECT_TRUE(dialogs.chooseFiles(nullptr, "t", {"*.jpg"}, QString::fromStdString(dir.path())).isEmpty());
+  whenDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
+  EXPECT_TRUE(dialogs.chooseFolder(nullptr, "t", QString::fromStdString(dir.path())).isEmpty());
+}
+
+TEST(FileDialogs, FolderDialogStartsAtTheInitialFolderAndReturnsItWithoutTrailingSlash) {
+  TestApplication();
+  TempDir dir;
+  const std::string inner = dir.file("子/x").substr(0, dir.file("子/x").size() - 2);
+  QString seenTitle;
+  QFileDialog::FileMode seenMode{};
+  whenDialogOpens([&](QFileDialog& dialog) {
+    seenTitle = dialog.windowTitle();
+    seenMode = dialog.fileMode();
+    static_cast<QDialog&>(dialog).accept();
+  });
+  ui::Dialogs dialogs;
+  const QString chosen = dialogs.chooseFolder(nullptr, "选择图片来源文件夹:", QString::fromStdString(inner));
+  EXPECT_EQ(seenTitle, "选择图片来源文件夹:");
+  EXPECT_EQ(seenMode, QFileDialog::Directory);
+  EXPECT_EQ(chosen, QString::fromStdString(inner));
+}
+
+TEST(FileDialogs, MessageBoxHasTheTextAnOkButtonAndNoIcon) {
+  TestApplication();
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::Critical;
+  QList<QAbstractButton*>::size_type buttons = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    icon = box->icon();
+    buttons = box->buttons().size();
+    box->button(QMessageBox::Ok)->click();
+  });
+  ui::Dialogs().showMessage(nullptr, "转换完毕");
+  EXPECT_EQ(text, "转换完毕");
+  EXPECT_EQ(icon, QMessageBox::NoIcon);
+  EXPECT_EQ(buttons, 1);
+}
+
+}  // namespace
+}  // namespace vantrel::testing
