@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
 #include <QTest>
@@ -18,7 +19,27 @@
 namespace vantrel::testing {
 namespace {
 
-// Runs inspect on the file dialog once it is open, then accepts or cancels it.
+// Types names into the dialog's name box and presses its accept button; a
+// dialog that stays open counts as a failure and is cancelled, so no test hangs.
+void acceptWithNames(QFileDialog& dialog, const QString& names) {
+  auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(edit, nullptr);
+  edit->setText(names);
+  // A refused name brings up a warning box inside accept(); close it too.
+  QTimer::singleShot(2000, &dialog, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      ADD_FAILURE() << box->text().toStdString();
+      box->reject();
+    }
+  });
+  static_cast<QDialog&>(dialog).accept();
+  if (dialog.isVisible()) {
+    ADD_FAILURE() << "the dialog did not take " << names.toStdString();
+    dialog.reject();
+  }
+}
+
+// Runs inspect on the file dialog once it is open; inspect closes it.
 void whenDialogOpens(std::function<void(QFileDialog&)> inspect) {
   auto* timer = new QTimer;
   timer->setInterval(5);
@@ -61,8 +82,7 @@ TEST(FileDialogs, OpenDialogOffersThePatternsInOrderAndReturnsEveryChosenFile) {
     seenFolder = dialog.directory().absolutePath();
     listed = listedNames(dialog);
     EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
-    dialog.selectFile("\"a.bmp\" \"B.BMP\"");
-    static_cast<QDialog&>(dialog).accept();
+    acceptWithNames(dialog, "\"a.bmp\" \"B.BMP\"");
   });
   ui::Dialogs dialogs;
   const QStringList chosen = dialogs.chooseFiles(nullptr, "选择要转换的图片文件:",
@@ -98,7 +118,7 @@ TEST(FileDialogs, FolderDialogStartsAtTheInitialFolderAndReturnsItWithoutTrailin
   whenDialogOpens([&](QFileDialog& dialog) {
     seenTitle = dialog.windowTitle();
     seenMode = dialog.fileMode();
-    static_cast<QDialog&>(dialog).accept();
+    acceptWithNames(dialog, QString());
   });
   ui::Dialogs dialogs;
   const QString chosen = dialogs.chooseFolder(nullptr, "选择图片来源文件夹:", QString::fromStdString(inner));
