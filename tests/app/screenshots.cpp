@@ -1,9 +1,11 @@
 // Saves a picture of each tool page, the preview with its tip, a run in
-// progress and the About window, for a person to look at. Usage: DIR.
+// progress, the box that ends a run and the About window, for a person to
+// look at. Usage: DIR.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -14,6 +16,7 @@
 #include "app/about_window.h"
 #include "app/fonts.h"
 #include "app/main_window.h"
+#include "app/run_summary.h"
 #include "platform/ui/dialogs.h"
 #include "settings/settings_store.h"
 #include "ui_main_window.h"
@@ -105,6 +108,18 @@ int main(int argc, char* argv[]) {
   window.form().stopButton->raise();
   settle();
   ok &= save(window.grab().toImage(), out, "running");
+
+  // The box that ends a run in which pictures failed.
+  vantrel::batch::RunReport report;
+  report.completionText = "转换完毕";
+  for (int i = 1; i <= 22; ++i) {
+    report.failures.push_back({"/home/用户/图片/假日/第" + std::to_string(i) + "张.jpg", "不是可识别的图片"});
+  }
+  QMessageBox box(QMessageBox::NoIcon, QString(), vantrel::app::RunSummaryText(report), QMessageBox::Ok, &window);
+  box.show();
+  settle();
+  ok &= save(box.grab().toImage(), out, "finished-with-failures");
+  box.hide();
 
   vantrel::app::AboutWindow about(&window);
   about.show();
