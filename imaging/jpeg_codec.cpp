@@ -6,7 +6,7 @@
 
 #include "imaging/flatten.h"
 #include "imaging/format_codecs.h"
-#include "imaging/jpeg_cmyk.h"
+#include "imaging/jpeg_markers.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -48,13 +48,13 @@ Result<Header> readHeader(void* handle, ByteView bytes) {
 
 // The library cannot turn CMYK into RGB itself, so this one path goes through
 // a CMYK buffer of its own.
-Result<Bitmap> decodeCmyk(void* handle, ByteView bytes, Bitmap picture) {
+Result<Bitmap> decodeCmyk(void* handle, ByteView bytes, bool inverted, Bitmap picture) {
   const std::size_t pitch = static_cast<std::size_t>(picture.width()) * 4;
   std::vector<std::uint8_t> cmyk(pitch * static_cast<std::size_t>(picture.height()));
   if (tjDecompress2(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), cmyk.data(), picture.width(),
                     static_cast<int>(pitch), picture.height(), TJPF_CMYK, kCheckedDecode) != 0)
     return damaged<Bitmap>(handle);
-  CmykToBitmap(cmyk.data(), pitch, HasAdobeSegment(bytes), picture);
+  CmykToBitmap(cmyk.data(), pitch, inverted, picture);
   return picture;
 }
 
@@ -85,10 +85,14 @@ Result<Bitmap> DecodeJpeg(ByteView bytes) {
   if (!handle) return Result<Bitmap>::failure("JPEG 解码器无法启动");
   auto header = readHeader(handle.get(), bytes);
   if (!header) return Result<Bitmap>::failure(header.error());
+  // A few bytes declaring a huge picture must not cost its memory first.
+  const JpegSegments segments = ReadJpegSegments(bytes);
+  if (bytes.size() < LeastCodedBytes(segments))
+    return Result<Bitmap>::failure("JPEG 文件已损坏: 数据远少于所声明的图片尺寸");
   auto made = Bitmap::create(header->width, header->height, 3);
   if (!made) return made;
   if (header->colourspace == TJCS_CMYK || header->colourspace == TJCS_YCCK)
-    return decodeCmyk(handle.get(), bytes, std::move(made).value());
+    return decodeCmyk(handle.get(), bytes, segments.adobe, std::move(made).value());
   Bitmap& picture = made.value();
   // Bottom-up BGR rows with the BMP stride are exactly the Bitmap's pixel array.
   if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), picture.pixels(),

@@ -115,10 +115,10 @@ Result<T> damaged(const std::string& why) {
   return Result<T>::failure("PNG 文件已损坏: " + why);
 }
 
-}  // namespace
-
-Result<PictureSize> ProbePng(ByteView bytes) {
-  // Signature, then the IHDR chunk: length 13, type, width, height.
+// The size from the IHDR chunk, which must come first, right after the
+// signature: libpng would also accept unknown chunks before it, and then the
+// probe and the decoder would disagree about what a PNG is.
+Result<PictureSize> readIhdrSize(ByteView bytes) {
   if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 || bigEndian32(bytes.data() + 8) != 13 ||
       std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
     return damaged<PictureSize>("缺少文件头");
@@ -129,7 +129,12 @@ Result<PictureSize> ProbePng(ByteView bytes) {
   return PictureSize{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
 }
 
+}  // namespace
+
+Result<PictureSize> ProbePng(ByteView bytes) { return readIhdrSize(bytes); }
+
 Result<Bitmap> DecodePng(ByteView bytes) {
+  if (auto size = readIhdrSize(bytes); !size) return Result<Bitmap>::failure(size.error());
   PngSession session(Mode::Read);
   if (!session.ready()) return Result<Bitmap>::failure("PNG 解码器无法启动");
   Source source{bytes.data(), bytes.size(), 0};

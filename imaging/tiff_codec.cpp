@@ -1,6 +1,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,13 +86,15 @@ Result<Bitmap> readThroughRgba(TiffMemory& memory) {
     return made;
   }
   Bitmap& picture = made.value();
-  std::vector<std::uint32_t> raster(static_cast<std::size_t>(image.width) * image.height);
+  // Left uninitialised: a damaged file stops libtiff early, and untouched
+  // pages of a huge raster then cost nothing.
+  auto raster = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(image.width) * image.height);
   image.req_orientation = ORIENTATION_BOTLEFT;  // the Bitmap's row order
-  const bool read = TIFFRGBAImageGet(&image, raster.data(), image.width, image.height) != 0;
+  const bool read = TIFFRGBAImageGet(&image, raster.get(), image.width, image.height) != 0;
   TIFFRGBAImageEnd(&image);
   if (!read) return damaged<Bitmap>(memory.error("读取像素失败"));
   for (std::int32_t i = 0; i < picture.height(); ++i) {
-    const std::uint32_t* in = raster.data() + static_cast<std::size_t>(i) * image.width;
+    const std::uint32_t* in = raster.get() + static_cast<std::size_t>(i) * image.width;
     std::uint8_t* out = picture.storedRow(i);
     for (std::int32_t x = 0; x < picture.width(); ++x, out += channels) {
       const std::uint32_t p = in[x];

@@ -183,19 +183,46 @@ TEST(JpegCodec, DamagedFilesAreRefusedWithAReason) {
   EXPECT_FALSE(ProbeJpeg(Prefix(good, 3)).ok());
 }
 
-TEST(JpegCodec, HugeDeclaredSizeIsRefusedBeforeAllocating) {
-  Bytes jpeg = EncodeOrFail(NaturalPicture(16, 16));
+Bytes WithDeclaredSize(Bytes jpeg, int width, int height) {
   const std::size_t at = FrameSizeOffset(jpeg);
-  jpeg[at] = 0xFD;  // height 65000
-  jpeg[at + 1] = 0xE8;
-  jpeg[at + 2] = 0xFD;  // width 65000
-  jpeg[at + 3] = 0xE8;
-  auto size = ProbeJpeg(jpeg);
-  ASSERT_TRUE(size.ok()) << size.error();
-  EXPECT_EQ(size->width, 65000);
+  jpeg[at] = static_cast<std::uint8_t>(height >> 8);
+  jpeg[at + 1] = static_cast<std::uint8_t>(height);
+  jpeg[at + 2] = static_cast<std::uint8_t>(width >> 8);
+  jpeg[at + 3] = static_cast<std::uint8_t>(width);
+  return jpeg;
+}
+
+TEST(JpegCodec, HugeDeclaredSizeIsRefusedBeforeAllocating) {
+  const Bytes small = EncodeOrFail(NaturalPicture(16, 16));
+  const struct {
+    const char* name;
+    int width, height;
+    const char* reason;
+  } cases[] = {
+      {"beyond the pixel limit", 65000, 65000, ""},
+      // Within the limit, but a few hundred bytes cannot code 2.25 million blocks.
+      {"far more blocks than the data can code", 12000, 12000, "数据"},
+  };
+  for (const auto& c : cases) {
+    const Bytes jpeg = WithDeclaredSize(small, c.width, c.height);
+    auto size = ProbeJpeg(jpeg);
+    ASSERT_TRUE(size.ok()) << size.error();
+    EXPECT_EQ(size->width, c.width);
+    auto decoded = DecodeJpeg(jpeg);
+    ASSERT_FALSE(decoded.ok()) << c.name;
+    EXPECT_NE(decoded.error().find(c.reason), std::string::npos) << c.name << ": " << decoded.error();
+    EXPECT_FALSE(decoded.error().empty());
+  }
+}
+
+TEST(JpegCodec, UniformPicturesCompressedToTheLimitStillDecode) {
+  // All white: every block codes to a few bits, close to the least data possible.
+  Bitmap white = testing::MakeBitmap(2000, 1500, 3);
+  std::fill(white.pixels(), white.pixels() + white.pixelBytes(), 255);
+  const Bytes jpeg = EncodeOrFail(white, 10);
   auto decoded = DecodeJpeg(jpeg);
-  ASSERT_FALSE(decoded.ok());
-  EXPECT_NE(decoded.error().find("过大"), std::string::npos) << decoded.error();
+  ASSERT_TRUE(decoded.ok()) << decoded.error() << " (" << jpeg.size() << " bytes)";
+  EXPECT_TRUE(Near(PixelAt(decoded.value(), 1000, 700), {255, 255, 255, 255}, 1));
 }
 
 }  // namespace

@@ -143,6 +143,12 @@ TEST(PngCodec, DamagedFilesAreRefusedWithAReason) {
   badCrc[good.size() / 2] ^= 0x40;  // inside IDAT: its checksum no longer matches
   Bytes badIhdr = good;
   badIhdr[24] = 3;  // bit depth 3
+  // An unknown ancillary chunk ahead of IHDR, which must come first.
+  Bytes chunkBeforeIhdr = Prefix(good, 8);
+  const std::uint8_t privateChunk[] = {0, 0, 0, 1, 't', 'E', 'S', 'T', 0, 0, 0, 0, 0};
+  chunkBeforeIhdr.insert(chunkBeforeIhdr.end(), std::begin(privateChunk), std::end(privateChunk));
+  PutBigEndian(chunkBeforeIhdr, 8 + 9, Crc32(chunkBeforeIhdr.data() + 12, 5));
+  chunkBeforeIhdr.insert(chunkBeforeIhdr.end(), good.begin() + 8, good.end());
   testing::ExpectRefusedWithReason(DecodePng, {
       {"signature only", Prefix(good, 8)},
       {"cut in IHDR", Prefix(good, 20)},
@@ -151,6 +157,7 @@ TEST(PngCodec, DamagedFilesAreRefusedWithAReason) {
       {"cut in the last image data chunk", Prefix(good, good.size() - 12 - 2)},
       {"damaged image data", badCrc},
       {"damaged header", badIhdr},
+      {"chunk before the header", chunkBeforeIhdr},
   });
   EXPECT_FALSE(ProbePng(Prefix(good, 20)).ok());
 }
