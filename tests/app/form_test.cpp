@@ -106,7 +106,9 @@ TEST_F(FormTest, EveryControlHasItsNameKindCaptionAndPlace) {
     ASSERT_NE(widget, nullptr);
     EXPECT_TRUE(widget->inherits(control.kind)) << widget->metaObject()->className();
     EXPECT_EQ(widget->parentWidget()->objectName(), control.parent);
-    if (control.caption) EXPECT_EQ(captionOf(widget), QString(control.caption));
+    if (control.caption) {
+      EXPECT_EQ(captionOf(widget), QString(control.caption));
+    }
     EXPECT_EQ(widget->geometry(), control.geometry);
   }
   EXPECT_NE(window.findChild<QWidget*>("气球提示框1"), nullptr);

@@ -58,6 +58,15 @@ class RecordingObserver final : public RunObserver {
 
 std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+RunRequest makeRequest(SourceMode mode, std::vector<std::string> entries, std::string destination, int jobs = 0) {
+  RunRequest request;
+  request.mode = mode;
+  request.entries = std::move(entries);
+  request.destination = std::move(destination);
+  request.jobs = jobs;
+  return request;
+}
+
 TEST(RunFrame, FoldersAreListedFirstSoProgressOnlyMovesForwardAndEndsFull) {
   TempDir dir;
   for (const char* name : {"a/1.jpg", "a/2.jpg", "a/3.JPG", "b/4.jpg", "b/5.jpg", "b/skip.png"}) dir.write(name, "x");
@@ -65,10 +74,7 @@ TEST(RunFrame, FoldersAreListedFirstSoProgressOnlyMovesForwardAndEndsFull) {
   CopyOperation operation;
   operation.pattern = "*.jpg";
   std::filesystem::create_directories(dir.path() + "/out");
-  RunRequest request{.mode = SourceMode::Folders,
-                     .entries = {dir.path() + "/a", dir.path() + "/b"},
-                     .destination = dir.path() + "/out",
-                     .jobs = 4};
+  RunRequest request = makeRequest(SourceMode::Folders, {dir.path() + "/a", dir.path() + "/b"}, dir.path() + "/out", 4);
   RecordingObserver observer;
   const RunReport report = RunOperation(request, operation, &observer);
 
@@ -86,7 +92,7 @@ TEST(RunFrame, LaterSourceWinsACollisionWhateverTheWorkers) {
     std::vector<std::string> entries;
     for (int i = 0; i < 40; ++i) entries.push_back(dir.write("src" + std::to_string(i) + "/same.pic", std::to_string(i)));
     CopyOperation operation;
-    RunRequest request{.mode = SourceMode::Files, .entries = entries, .destination = dir.path(), .jobs = jobs};
+    RunRequest request = makeRequest(SourceMode::Files, entries, dir.path(), jobs);
     const RunReport report = RunOperation(request, operation);
     EXPECT_EQ(report.written, 40u);
     EXPECT_EQ(text(ReadFile(dir.path() + "/same.out")), "out:39") << jobs << " workers";
@@ -100,7 +106,7 @@ TEST(RunFrame, FailuresAreReportedInSourceOrderWithReasons) {
   const std::string missing = dir.path() + "/missing.pic";
   CopyOperation operation;
   std::filesystem::create_directories(dir.path() + "/out");
-  RunRequest request{.mode = SourceMode::Files, .entries = {missing, good, bad}, .destination = dir.path() + "/out"};
+  RunRequest request = makeRequest(SourceMode::Files, {missing, good, bad}, dir.path() + "/out");
   RecordingObserver observer;
   const RunReport report = RunOperation(request, operation, &observer);
 
@@ -119,7 +125,7 @@ TEST(RunFrame, RefusesAnEmptyDestinationBeforeTouchingAnything) {
   CopyOperation operation;
   std::size_t transforms = 0;
   operation.onTransform = [&] { ++transforms; };
-  RunRequest request{.mode = SourceMode::Files, .entries = {dir.write("a.pic", "x")}, .destination = ""};
+  RunRequest request = makeRequest(SourceMode::Files, {dir.write("a.pic", "x")}, "");
   const RunReport report = RunOperation(request, operation);
   ASSERT_TRUE(report.refusal.has_value());
   EXPECT_EQ(*report.refusal, "请先选择保存目录!");
@@ -137,7 +143,7 @@ TEST(RunFrame, CancelledRunLeavesPicturesUnstartedAndNoTemporaryFiles) {
     if (++transforms == 10) cancel = true;
   };
   std::filesystem::create_directories(dir.path() + "/out");
-  RunRequest request{.mode = SourceMode::Files, .entries = entries, .destination = dir.path() + "/out", .jobs = 1};
+  RunRequest request = makeRequest(SourceMode::Files, entries, dir.path() + "/out", 1);
   const RunReport report = RunOperation(request, operation, nullptr, &cancel);
   EXPECT_TRUE(report.cancelled);
   EXPECT_EQ(report.written, 10u);
@@ -149,7 +155,7 @@ TEST(RunFrame, ReplacingTheSourceItselfWorks) {
   TempDir dir;
   const std::string source = dir.write("a.out", "old");
   CopyOperation operation;
-  RunRequest request{.mode = SourceMode::Folders, .entries = {dir.path()}, .destination = dir.path()};
+  RunRequest request = makeRequest(SourceMode::Folders, {dir.path()}, dir.path());
   const RunReport report = RunOperation(request, operation);
   EXPECT_EQ(report.written, 1u);
   EXPECT_EQ(text(ReadFile(source)), "out:old");
@@ -173,7 +179,7 @@ TEST(RunFrame, FailedWriteKeepsTheOldFile) {
   if (child == 0) {
     if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
     CopyOperation operation;
-    RunRequest request{.mode = SourceMode::Files, .entries = {source}, .destination = out};
+    RunRequest request = makeRequest(SourceMode::Files, {source}, out);
     const RunReport report = RunOperation(request, operation);
     const bool named = report.failures.size() == 1 && report.failures[0].reason.find("无法写入") != std::string::npos;
     _exit(report.written == 0 && named ? 0 : 1);

@@ -56,7 +56,7 @@ void whenDialogOpens(std::function<void(QFileDialog&)> inspect) {
 QStringList listedNames(QFileDialog& dialog) {
   auto* model = dialog.findChild<QFileSystemModel*>();
   const QModelIndex folder = model->index(dialog.directory().absolutePath());
-  QTest::qWaitFor([&] { return model->rowCount(folder) > 0; }, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(folder) > 0; }, 5000)) << "the dialog never listed its folder";
   QStringList names;
   auto* view = dialog.findChild<QAbstractItemView*>("listView");
   auto* proxy = view ? qobject_cast<QSortFilterProxyModel*>(view->model()) : nullptr;
