@@ -1,10 +1,11 @@
 #include "imaging/gif_palette.h"
 
 #include <libimagequant.h>
-#include <omp.h>
 
 #include <memory>
 #include <unordered_map>
+
+#include "imaging/quantiser_threads.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -100,9 +101,7 @@ std::uint8_t nearestOpaque(const IndexedPicture& out, const std::uint8_t* bgr) {
 }
 
 Result<IndexedPicture> quantise(const Bitmap& picture, bool clear) {
-  // libimagequant parallelises with OpenMP; the batch already keeps every core
-  // busy, so its parallel regions started from this thread get one thread.
-  omp_set_num_threads(1);
+  KeepQuantiserOnThisThread();
   LiqPtr<liq_attr> attr(liq_attr_create());
   if (!attr) return Result<IndexedPicture>::failure("颜色量化器无法启动");
   liq_set_max_colors(attr.get(), clear ? kMaxColours - 1 : kMaxColours);

@@ -1,6 +1,8 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "codec_test_pictures.h"
 #include "gif_test_fixtures.h"
@@ -72,6 +74,23 @@ TEST(GifCodec, PhotographsAreDitheredTo256ColoursWithOneTransparentIndex) {
   const Bitmap opaqueDecoded = DecodeOrFail(EncodeOrFail(opaque));
   ASSERT_EQ(opaqueDecoded.channels(), 3);
   EXPECT_GE(testing::Psnr(opaque, opaqueDecoded), 30.0);
+}
+
+TEST(GifCodec, QuantisingStaysOnTheCallingThread) {
+  // The OpenMP runtime libimagequant loaded; without one there is nothing to limit.
+  void* runtime = dlopen("libgomp.so.1", RTLD_LAZY | RTLD_NOLOAD);
+  if (!runtime) GTEST_SKIP() << "libimagequant runs without OpenMP here";
+  auto maxThreads = reinterpret_cast<int (*)()>(dlsym(runtime, "omp_get_max_threads"));
+  ASSERT_NE(maxThreads, nullptr);
+  int before = 0, after = 0;
+  std::thread worker([&] {
+    before = maxThreads();
+    EncodeOrFail(testing::NaturalPicture(64, 64, 3));  // more than 256 colours: quantised
+    after = maxThreads();
+  });
+  worker.join();
+  EXPECT_EQ(after, 1);
+  EXPECT_GE(before, 1);
 }
 
 TEST(GifCodec, FirstFrameIsCompositedOnTheLogicalScreen) {
