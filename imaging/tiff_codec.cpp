@@ -28,6 +28,7 @@ struct Shape {
   std::uint16_t orientation = 0;
   std::uint16_t extraCount = 0;
   std::uint16_t firstExtra = 0;
+  std::uint16_t compression = 0;
   bool tiled = false;
 };
 
@@ -39,12 +40,34 @@ Shape readShape(TIFF* tiff) {
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &s.samples);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &s.planar);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &s.orientation);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &s.compression);
   if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &s.photometric)) s.photometric = 0xFFFF;
   std::uint16_t* extras = nullptr;
   if (TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &s.extraCount, &extras) && s.extraCount > 0 && extras)
     s.firstExtra = extras[0];
   s.tiled = TIFFIsTiled(tiff) != 0;
   return s;
+}
+
+// How many bytes one stored byte can unpack to, where the compression bounds
+// it (a PackBits run, the longest LZW string over its shortest code, deflate's
+// limit); 0 where it does not.
+std::uint64_t maxUnpacking(std::uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_LZW: return 4096;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1032;
+    default: return 0;
+  }
+}
+
+// A few bytes declaring a huge picture must not cost its memory first.
+bool holdsTooLittle(const Shape& s, std::size_t fileSize) {
+  const std::uint64_t ratio = maxUnpacking(s.compression);
+  const std::uint64_t storedBytes = static_cast<std::uint64_t>(s.width) * s.height * s.samples * s.bits / 8;
+  return ratio != 0 && storedBytes / ratio > fileSize;
 }
 
 // 8-bit RGB or RGB + unassociated alpha in strips, top row first: what this
@@ -135,6 +158,7 @@ Result<Bitmap> DecodeTiff(ByteView bytes) {
   if (shape.width == 0 || shape.height == 0 ||
       static_cast<std::uint64_t>(shape.width) * shape.height > static_cast<std::uint64_t>(Bitmap::kMaxPixels))
     return Result<Bitmap>::failure("TIFF 图片尺寸无效或过大");
+  if (holdsTooLittle(shape, bytes.size())) return damaged<Bitmap>("数据远少于所声明的图片尺寸");
   return isPlainRgb(shape) ? readPlainRgb(*memory, shape) : readThroughRgba(*memory);
 }
 

@@ -120,16 +120,30 @@ TEST(TiffCodec, DamagedFilesAreRefusedWithAReason) {
 }
 
 TEST(TiffCodec, HugeDeclaredSizeIsRefusedBeforeAllocating) {
-  for (const bool alpha : {false, true}) {
-    Bytes tiff = EncodeOrFail(testing::NaturalPicture(16, 16, alpha ? 4 : 3));
-    SetLongTag(tiff, 256, 100000);  // ImageWidth
-    SetLongTag(tiff, 257, 100000);  // ImageLength
+  const auto& fixtures = testing::TiffFixtures();
+  const struct {
+    const char* name;
+    Bytes tiff;
+    std::uint32_t side;
+    const char* reason;
+  } cases[] = {
+      {"beyond the pixel limit (LZW)", EncodeOrFail(testing::NaturalPicture(16, 16, 3)), 100000, "过大"},
+      {"beyond the pixel limit (RGBA reader)", EncodeOrFail(testing::NaturalPicture(16, 16, 4)), 100000, "过大"},
+      // Within the limit, but far more than the stored bytes can unpack to.
+      {"LZW data too small", EncodeOrFail(testing::NaturalPicture(16, 16, 3)), 12000, "数据"},
+      {"uncompressed data too small", testing::FixtureNamed(fixtures, "grey8").bytes, 12000, "数据"},
+      {"PackBits data too small", testing::FixtureNamed(fixtures, "packbits").bytes, 12000, "数据"},
+  };
+  for (const auto& c : cases) {
+    Bytes tiff = c.tiff;
+    SetLongTag(tiff, 256, c.side);  // ImageWidth
+    SetLongTag(tiff, 257, c.side);  // ImageLength
     auto size = ProbeTiff(tiff);
-    ASSERT_TRUE(size.ok()) << size.error();
-    EXPECT_EQ(size->width, 100000);
+    ASSERT_TRUE(size.ok()) << c.name << ": " << size.error();
+    EXPECT_EQ(size->width, static_cast<std::int32_t>(c.side));
     auto decoded = DecodeTiff(tiff);
-    ASSERT_FALSE(decoded.ok());
-    EXPECT_NE(decoded.error().find("过大"), std::string::npos) << decoded.error();
+    ASSERT_FALSE(decoded.ok()) << c.name;
+    EXPECT_NE(decoded.error().find(c.reason), std::string::npos) << c.name << ": " << decoded.error();
   }
 }
 
