@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/support/unwritable.h"
+#include "support/unwritable.h"
 #include "support/temp_dir.h"
 
 namespace vantrel::settings {
