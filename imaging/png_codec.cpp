@@ -1,11 +1,10 @@
-#include <zlib.h>
-
 #include <csetjmp>
 #include <cstring>
 #include <vector>
 
 #include "imaging/format_codecs.h"
 #include "imaging/png_session.h"
+#include "imaging/png_writer.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -70,42 +69,6 @@ bool readRows(png_structp png, png_bytepp rows) {
   return true;
 }
 
-struct Sink {
-  Bytes* out;
-};
-
-void writeBytes(png_structp png, png_bytep data, std::size_t length) {
-  bool stored = true;
-  try {
-    auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-    sink->out->insert(sink->out->end(), data, data + length);
-  } catch (...) {
-    stored = false;
-  }
-  if (!stored) png_error(png, "内存不足");
-}
-
-void flushBytes(png_structp) {}
-
-// Paeth rows with run-length deflate: on photographs about the size of
-// adaptive filtering at zlib level 6, and around eight times faster.
-bool writeImage(png_structp png, png_infop info, const Bitmap& bitmap, Sink* sink) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_write_fn(png, sink, writeBytes, flushBytes);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width()), static_cast<png_uint_32>(bitmap.height()), 8,
-               bitmap.hasAlpha() ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
-  png_set_compression_strategy(png, Z_RLE);
-  png_set_compression_level(png, 1);
-  png_write_info(png, info);
-  png_set_bgr(png);
-  // libpng copies each row before filtering it, so the picture stays untouched.
-  for (std::int32_t y = 0; y < bitmap.height(); ++y) png_write_row(png, bitmap.row(y));
-  png_write_end(png, info);
-  return true;
-}
-
 std::uint32_t bigEndian32(const std::uint8_t* p) {
   return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
 }
@@ -155,15 +118,6 @@ Result<Bitmap> DecodePng(ByteView bytes) {
   return made;
 }
 
-Result<Bytes> EncodePng(const Bitmap& bitmap) {
-  PngSession session(Mode::Write);
-  if (!session.ready()) return Result<Bytes>::failure("PNG 编码器无法启动");
-  Bytes out;
-  out.reserve(bitmap.pixelBytes() / 2 + 1024);
-  Sink sink{&out};
-  if (!writeImage(session.png(), session.info(), bitmap, &sink))
-    return Result<Bytes>::failure("PNG 编码失败: " + session.error());
-  return out;
-}
+Result<Bytes> EncodePng(const Bitmap& bitmap) { return WritePng(bitmap); }
 
 }  // namespace vantrel::imaging

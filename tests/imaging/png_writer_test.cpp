@@ -1,0 +1,151 @@
+// The PNG writer checked by decoders that are not ours: libspng for whole
+// files, zlib for the deflate stream alone.
+#include <gtest/gtest.h>
+#include <spng.h>
+#include <zlib.h>
+
+#include <string>
+
+#include "codec_test_pictures.h"
+#include "imaging/png_writer.h"
+
+namespace vantrel::imaging {
+namespace {
+
+using testing::MakeBitmap;
+using testing::NaturalPicture;
+using testing::PixelAt;
+using testing::Rgba;
+using testing::SetPixel;
+
+struct SpngImage {
+  std::uint32_t width = 0, height = 0;
+  std::uint8_t colourType = 0;
+  std::vector<std::uint8_t> rgba;
+  std::string error;
+};
+
+// Decodes with libspng, checksums (chunk CRCs and Adler-32) verified.
+SpngImage DecodeWithSpng(const Bytes& png) {
+  SpngImage image;
+  spng_ctx* ctx = spng_ctx_new(0);
+  spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_ERROR);
+  spng_set_png_buffer(ctx, png.data(), png.size());
+  spng_ihdr ihdr{};
+  std::size_t size = 0;
+  int status = spng_get_ihdr(ctx, &ihdr);
+  if (status == 0) status = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
+  if (status == 0) {
+    image.rgba.resize(size);
+    status = spng_decode_image(ctx, image.rgba.data(), size, SPNG_FMT_RGBA8, 0);
+  }
+  if (status != 0) image.error = spng_strerror(status);
+  image.width = ihdr.width;
+  image.height = ihdr.height;
+  image.colourType = ihdr.color_type;
+  spng_ctx_free(ctx);
+  return image;
+}
+
+::testing::AssertionResult SpngSeesSamePixels(const Bitmap& source) {
+  const Bytes png = testing::ValueOrFail(WritePng(source));
+  const SpngImage image = DecodeWithSpng(png);
+  if (!image.error.empty()) return ::testing::AssertionFailure() << "libspng: " << image.error;
+  if (image.width != static_cast<std::uint32_t>(source.width()) ||
+      image.height != static_cast<std::uint32_t>(source.height()))
+    return ::testing::AssertionFailure() << "size " << image.width << "x" << image.height;
+  if (image.colourType != (source.hasAlpha() ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR))
+    return ::testing::AssertionFailure() << "colour type " << int{image.colourType};
+  for (int y = 0; y < source.height(); ++y)
+    for (int x = 0; x < source.width(); ++x) {
+      const std::uint8_t* p = image.rgba.data() + (static_cast<std::size_t>(y) * image.width + x) * 4;
+      const Rgba got{p[0], p[1], p[2], p[3]};
+      if (got != PixelAt(source, x, y)) return ::testing::AssertionFailure() << "pixel " << x << "," << y;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+Bitmap Noise(int width, int height, int channels) {
+  Bitmap b = MakeBitmap(width, height, channels);
+  std::uint32_t seed = 99;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      Rgba c;
+      for (int& v : c) v = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 24);
+      SetPixel(b, x, y, c);
+    }
+  return b;
+}
+
+Bitmap OneColour(int width, int height, int channels, Rgba colour) {
+  Bitmap b = MakeBitmap(width, height, channels);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) SetPixel(b, x, y, colour);
+  return b;
+}
+
+TEST(PngWriter, AnotherDecoderReadsBackEveryPixel) {
+  const struct {
+    const char* what;
+    Bitmap picture;
+  } cases[] = {
+      {"1x1", NaturalPicture(1, 1, 3)},
+      {"1x1 with alpha", NaturalPicture(1, 1, 4)},
+      {"odd widths leave row padding", NaturalPicture(3, 5, 3)},
+      {"narrow and tall", NaturalPicture(2, 300, 4)},
+      {"photograph-like", NaturalPicture(301, 177, 3)},
+      {"photograph-like with alpha", NaturalPicture(301, 177, 4)},
+      // Rows are filtered and deflated a piece at a time: many pieces.
+      {"many pieces", NaturalPicture(997, 611, 3)},
+      // Incompressible.
+      {"noise", Noise(640, 480, 3)},
+      {"noise with alpha", Noise(333, 211, 4)},
+      // Every residual but the first row's is zero.
+      {"one colour", OneColour(500, 400, 3, {200, 100, 50, 255})},
+      {"black", OneColour(64, 64, 4, {0, 0, 0, 0})},
+      {"white", OneColour(64, 64, 3, {255, 255, 255, 255})},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(SpngSeesSamePixels(c.picture)) << c.what;
+}
+
+// The IDAT data of a file with exactly one IDAT chunk, as this writer makes.
+Bytes IdatData(const Bytes& png) {
+  std::size_t at = 8;
+  while (at + 8 <= png.size()) {
+    const std::uint32_t length = static_cast<std::uint32_t>(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 |
+                                 png[at + 3];
+    if (std::string(png.begin() + at + 4, png.begin() + at + 8) == "IDAT")
+      return Bytes(png.begin() + at + 8, png.begin() + at + 8 + length);
+    at += length + 12;
+  }
+  return {};
+}
+
+TEST(PngWriter, DeflateStreamIsCompleteAndChecksummed) {
+  const Bitmap picture = NaturalPicture(257, 190, 3);
+  const Bytes stream = IdatData(testing::ValueOrFail(WritePng(picture)));
+  ASSERT_FALSE(stream.empty());
+  const std::size_t filtered = (257 * 3 + 1) * 190;
+  Bytes inflated(filtered + 1);
+  uLongf size = inflated.size();
+  // uncompress checks the zlib header, the end of the last block and Adler-32.
+  ASSERT_EQ(uncompress(inflated.data(), &size, stream.data(), stream.size()), Z_OK);
+  EXPECT_EQ(size, filtered);
+  for (std::size_t row = 0; row < 190; ++row) EXPECT_EQ(inflated[row * (257 * 3 + 1)], 3) << "filter of row " << row;
+
+  Bytes damaged = stream;
+  damaged[damaged.size() - 1] ^= 1;
+  size = inflated.size();
+  EXPECT_EQ(uncompress(inflated.data(), &size, damaged.data(), damaged.size()), Z_DATA_ERROR);
+}
+
+TEST(PngWriter, PhotographsCompressAndNoiseBarelyGrows) {
+  const Bitmap photo = NaturalPicture(600, 400, 3);
+  EXPECT_LT(testing::ValueOrFail(WritePng(photo)).size(), photo.pixelBytes() / 2);
+  const Bitmap noise = Noise(600, 400, 3);
+  // At worst stored blocks: the raw rows plus their filter bytes and a little framing.
+  EXPECT_LT(testing::ValueOrFail(WritePng(noise)).size(), noise.pixelBytes() + 400 + noise.pixelBytes() / 1000);
+}
+
+}  // namespace
+}  // namespace vantrel::imaging
