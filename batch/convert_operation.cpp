@@ -41,8 +41,9 @@ class ConvertOperation final : public Operation {
     return BaseNameOf(sourcePath) + params_.targetExtension;
   }
 
-  Result<Bytes> transform(const std::string&, Bytes source, SourceMode) const override {
-    return imaging::Reencode(source, targetCode_, encode_);
+  Result<Bytes> transform(const std::string&, Bytes source, SourceMode,
+                          imaging::MetadataNotes& notes) const override {
+    return imaging::Reencode(source, targetCode_, encode_, &notes);
   }
 
   std::string completionText() const override { return "转换完毕"; }

@@ -6,6 +6,8 @@
 #include "imaging/crop_bmp.h"
 #include "imaging/format_table.h"
 #include "imaging/little_endian.h"
+#include "imaging/metadata_pixels.h"
+#include "imaging/metadata_write.h"
 
 namespace vantrel::batch {
 namespace {
@@ -24,7 +26,8 @@ class CropOperation final : public Operation {
     return BaseNameOf(sourcePath) + *params_.outputExtension;
   }
 
-  Result<Bytes> transform(const std::string& sourcePath, Bytes source, SourceMode) const override {
+  Result<Bytes> transform(const std::string& sourcePath, Bytes source, SourceMode,
+                          imaging::MetadataNotes& notes) const override {
     const int format = imaging::FormatCodeForExtension(ExtensionOf(outputFileName(sourcePath)));
     // A BMP is cut byte for byte, keeping its bit depth and colour table. A
     // cut-out without pixels is left to the rules below, which refuse it.
@@ -39,7 +42,12 @@ class CropOperation final : public Operation {
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     auto picture = imaging::CropBitmap(decoded.value(), rect_);
     if (!picture) return Result<Bytes>::failure(picture.error());
-    return imaging::EncodePicture(picture.value(), format, encode_);
+    if (encode_.keepMetadata && imaging::FormatCarriesMetadata(format)) {
+      const bool whole = picture->width() == decoded->width() && picture->height() == decoded->height();
+      imaging::CarryMetadata(std::move(decoded->metadata()), decoded->width(), decoded->height(), whole,
+                             picture.value());
+    }
+    return imaging::EncodePicture(picture.value(), format, encode_, &notes);
   }
 
   std::string completionText() const override { return "处理完毕"; }

@@ -6,6 +6,7 @@
 #include "batch/run_request.h"
 #include "common/bytes.h"
 #include "common/result.h"
+#include "imaging/metadata.h"
 
 namespace vantrel::batch {
 
@@ -22,8 +23,10 @@ class Operation {
   virtual bool acceptsFolderFile(const std::string& /*path*/) const { return true; }
   // The file name (no folder) the result of a source is written under.
   virtual std::string outputFileName(const std::string& sourcePath) const = 0;
-  // Turns the bytes of one source into the bytes to write.
-  virtual Result<Bytes> transform(const std::string& sourcePath, Bytes source, SourceMode mode) const = 0;
+  // Turns the bytes of one source into the bytes to write; notes receives what
+  // was dropped on the way (broken camera data, say) for the run report.
+  virtual Result<Bytes> transform(const std::string& sourcePath, Bytes source, SourceMode mode,
+                                  imaging::MetadataNotes& notes) const = 0;
   // Shown when the run ends.
   virtual std::string completionText() const = 0;
 };

@@ -57,10 +57,11 @@ std::vector<std::vector<std::size_t>> chainsByOutput(const std::vector<Picture>&
   return chains;
 }
 
-Status processPicture(const Operation& operation, const Picture& picture, SourceMode mode) {
+Status processPicture(const Operation& operation, const Picture& picture, SourceMode mode,
+                      imaging::MetadataNotes& notes) {
   auto source = files::ReadWholeFile(picture.source);
   if (!source) return Status::failure(source.error());
-  auto result = operation.transform(picture.source, std::move(source).value(), mode);
+  auto result = operation.transform(picture.source, std::move(source).value(), mode, notes);
   if (!result) return Status::failure(result.error());
   return files::WriteFileAtomically(picture.output, result.value());
 }
@@ -69,11 +70,12 @@ class Progress {
  public:
   Progress(RunObserver* observer, std::size_t total) : observer_(observer), total_(total) {}
 
-  void finished(std::size_t index, const Picture& picture, const Status& status) {
+  void finished(std::size_t index, const Picture& picture, const Status& status, imaging::MetadataNotes notes) {
     std::lock_guard lock(mutex_);
     ++done_;
     if (status.ok()) {
       ++written_;
+      for (std::string& text : notes) notes_.push_back({index, {picture.source, std::move(text)}});
     } else {
       failures_.push_back({index, {picture.source, status.error()}});
       if (observer_) observer_->pictureFailed(failures_.back().second);
@@ -86,8 +88,11 @@ class Progress {
   }
 
   void fill(RunReport& report) {
-    std::sort(failures_.begin(), failures_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto bySource = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(failures_.begin(), failures_.end(), bySource);
     for (auto& failure : failures_) report.failures.push_back(std::move(failure.second));
+    std::stable_sort(notes_.begin(), notes_.end(), bySource);
+    for (auto& note : notes_) report.notes.push_back(std::move(note.second));
     report.written = written_;
     report.notStarted = notStarted_;
   }
@@ -100,6 +105,7 @@ class Progress {
   std::size_t written_ = 0;
   std::size_t notStarted_ = 0;
   std::vector<std::pair<std::size_t, PictureFailure>> failures_;
+  std::vector<std::pair<std::size_t, PictureNote>> notes_;
 };
 
 int workerCount(int requested, std::size_t work) {
@@ -147,14 +153,15 @@ RunReport RunOperation(const RunRequest& request, const Operation& operation, Ru
           continue;
         }
         Status status;
+        imaging::MetadataNotes notes;
         try {
-          status = processPicture(operation, pictures[index], request.mode);
+          status = processPicture(operation, pictures[index], request.mode, notes);
         } catch (const std::bad_alloc&) {
           status = Status::failure("内存不足");
         } catch (const std::exception& e) {
           status = Status::failure(e.what());
         }
-        progress.finished(index, pictures[index], status);
+        progress.finished(index, pictures[index], status, std::move(notes));
       }
     }
   };

@@ -14,6 +14,12 @@ struct PictureFailure {
   std::string reason;
 };
 
+// Something a written picture lost on the way, such as a malformed EXIF block.
+struct PictureNote {
+  std::string source;
+  std::string text;
+};
+
 struct RunReport {
   // Set when the run was refused before it started (a failed check); then
   // nothing was read or written and the other fields are empty.
@@ -21,6 +27,7 @@ struct RunReport {
   std::size_t total = 0;    // pictures the run was to process
   std::size_t written = 0;  // results written
   std::vector<PictureFailure> failures;  // in source order
+  std::vector<PictureNote> notes;        // of written pictures, in source order
   bool cancelled = false;
   std::size_t notStarted = 0;  // pictures left out because the run was cancelled
   std::string completionText;

@@ -7,6 +7,8 @@
 #include "batch/source_names.h"
 #include "imaging/codec.h"
 #include "imaging/format_table.h"
+#include "imaging/metadata_pixels.h"
+#include "imaging/metadata_write.h"
 #include "imaging/scale_picture.h"
 
 namespace vantrel::batch {
@@ -36,7 +38,8 @@ class ScaleOperation final : public Operation {
 
   std::string outputFileName(const std::string& sourcePath) const override { return FileNameOf(sourcePath); }
 
-  Result<Bytes> transform(const std::string& sourcePath, Bytes source, SourceMode) const override {
+  Result<Bytes> transform(const std::string& sourcePath, Bytes source, SourceMode,
+                          imaging::MetadataNotes& notes) const override {
     auto decoded = imaging::DecodePicture(source);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     source = Bytes();
@@ -48,7 +51,9 @@ class ScaleOperation final : public Operation {
     const int format = imaging::FormatCodeForExtension(ExtensionOf(sourcePath));
     // A scaled picture is already a 24-bit BMP file in memory.
     if (format == imaging::kBmp) return std::move(scaled).value().releaseFile();
-    return imaging::EncodePicture(scaled.value(), format, encode_);
+    if (encode_.keepMetadata && imaging::FormatCarriesMetadata(format))
+      imaging::CarryMetadata(std::move(decoded->metadata()), picture.width(), picture.height(), true, scaled.value());
+    return imaging::EncodePicture(scaled.value(), format, encode_, &notes);
   }
 
   std::string completionText() const override { return "转换完毕!"; }

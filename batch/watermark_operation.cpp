@@ -30,7 +30,8 @@ class WatermarkOperation final : public Operation {
 
   std::string outputFileName(const std::string& sourcePath) const override { return FileNameOf(sourcePath); }
 
-  Result<Bytes> transform(const std::string& sourcePath, Bytes source, SourceMode) const override {
+  Result<Bytes> transform(const std::string& sourcePath, Bytes source, SourceMode,
+                          imaging::MetadataNotes& notes) const override {
     if (!watermark_) return Result<Bytes>::failure(check().value_or(""));
     const int format = imaging::FormatCodeForExtension(ExtensionOf(sourcePath));
     // A 24-bit BMP written back as BMP is stamped where it lies: headers,
@@ -41,14 +42,16 @@ class WatermarkOperation final : public Operation {
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     source = Bytes();
     if (decoded->hasAlpha()) {
+      imaging::PictureMetadata metadata = std::move(decoded->metadata());
       decoded = imaging::FlattenOntoWhite(decoded.value());
       if (!decoded) return Result<Bytes>::failure(decoded.error());
+      decoded->metadata() = std::move(metadata);
     }
     imaging::Bitmap& picture = decoded.value();
     if (const Status stamped = imaging::StampWatermark(picture, *watermark_, left_, top_); !stamped)
       return Result<Bytes>::failure(stamped.error());
     if (format == imaging::kBmp) return std::move(picture).releaseFile();
-    return imaging::EncodePicture(picture, format, encode_);
+    return imaging::EncodePicture(picture, format, encode_, &notes);
   }
 
   std::string completionText() const override { return "水印添加完毕!"; }

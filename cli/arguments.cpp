@@ -15,7 +15,8 @@ const char* const kUsage =
     "  vantrel-batch crop      --rect X Y WIDTH HEIGHT [--ext EXT]  -o DIR SOURCE...\n"
     "  vantrel-batch watermark --at LEFT TOP (--text TEXT [--font NAME] [--font-size N] [--color C]\n"
     "                          | --image FILE)                      -o DIR SOURCE...\n"
-    "通用选项: -j N / --jobs N (默认: 全部核心), -q / --quiet, --quality Q (JPEG 质量, 默认 90)\n"
+    "通用选项: -j N / --jobs N (默认: 全部核心), -q / --quiet, --quality Q (JPEG 质量, 默认 90),\n"
+    "          --strip (不写入 EXIF、XMP 和 ICC 颜色配置, 例如去掉拍摄地点)\n"
     "EXT: jpg, bmp, gif, png, tiff (可带点)。C: #RRGGBB 或 set.ini 中的十进制颜色值。\n"
     "SOURCE 为文件时处理该图片, 为文件夹时处理其中的文件 (不含子文件夹)。\n"
     "退出状态: 0 全部写入, 1 有图片失败, 2 参数错误。\n";
@@ -138,6 +139,8 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
       command.request.jobs = jobs;
     } else if (arg == "-q" || arg == "--quiet") {
       command.quiet = true;
+    } else if (arg == "--strip") {
+      command.request.encode.keepMetadata = false;
     } else if (arg == "--quality") {
       ok = in.takeInt(arg, command.request.encode.jpegQuality);
       if (ok && (command.request.encode.jpegQuality < 1 || command.request.encode.jpegQuality > 100))

@@ -94,6 +94,8 @@ int RunCommandLine(int argc, char** argv) {
   if (report.cancelled) std::printf("已取消: %zu 个未处理\n", report.notStarted);
   for (const auto& failure : report.failures)
     std::fprintf(stderr, "失败: %s: %s\n", failure.source.c_str(), failure.reason.c_str());
+  for (const auto& note : report.notes)
+    std::fprintf(stderr, "注意: %s: %s\n", note.source.c_str(), note.text.c_str());
   return report.failures.empty() && !report.cancelled ? 0 : 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/bytes.h"
 #include "common/result.h"
+#include "imaging/metadata.h"
 
 namespace vantrel::imaging {
 
@@ -51,12 +52,18 @@ class Bitmap {
   const Bytes& file() const { return file_; }
   Bytes releaseFile() && { return std::move(file_); }
 
+  // Camera data and colour profile of the file it was decoded from; empty for
+  // a picture made here.
+  PictureMetadata& metadata() { return metadata_; }
+  const PictureMetadata& metadata() const { return metadata_; }
+
  private:
   Bytes file_;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   int channels_ = 3;
   std::size_t stride_ = 0;
+  PictureMetadata metadata_;
 };
 
 }  // namespace vantrel::imaging

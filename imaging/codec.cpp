@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "imaging/format_codecs.h"
+#include "imaging/metadata_jpeg.h"
+#include "imaging/metadata_png.h"
+#include "imaging/metadata_tiff.h"
+#include "imaging/metadata_write.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -24,14 +28,30 @@ Kind sniff(ByteView bytes) {
 
 constexpr const char* kNotAPicture = "不是可识别的图片";
 
+Result<Bitmap> withMetadata(Result<Bitmap> picture, PictureMetadata (*read)(ByteView), ByteView bytes) {
+  if (picture) picture->metadata() = read(bytes);
+  return picture;
+}
+
+Result<Bytes> encodeAs(const Bitmap& bitmap, int formatCode, const EncodeOptions& options) {
+  switch (formatCode) {
+    case kBmp: return EncodeBmp(bitmap);
+    case kJpeg: return EncodeJpeg(bitmap, options);
+    case kGif: return EncodeGif(bitmap);
+    case kTiff: return EncodeTiff(bitmap);
+    case kPng: return EncodePng(bitmap);
+    default: return Result<Bytes>::failure("未知的目标格式");
+  }
+}
+
 }  // namespace
 
 Result<Bitmap> DecodePicture(ByteView bytes) {
   switch (sniff(bytes)) {
     case Kind::Bmp: return DecodeBmp(bytes);
-    case Kind::Jpeg: return DecodeJpeg(bytes);
-    case Kind::Png: return DecodePng(bytes);
-    case Kind::Tiff: return DecodeTiff(bytes);
+    case Kind::Jpeg: return withMetadata(DecodeJpeg(bytes), ReadJpegMetadata, bytes);
+    case Kind::Png: return withMetadata(DecodePng(bytes), ReadPngMetadata, bytes);
+    case Kind::Tiff: return withMetadata(DecodeTiff(bytes), ReadTiffMetadata, bytes);
     case Kind::Gif: return DecodeGif(bytes);
     case Kind::Unknown: break;
   }
@@ -50,16 +70,12 @@ Result<PictureSize> ProbePictureSize(ByteView bytes) {
   return Result<PictureSize>::failure(kNotAPicture);
 }
 
-Result<Bytes> EncodePicture(const Bitmap& bitmap, int formatCode, const EncodeOptions& options) {
+Result<Bytes> EncodePicture(const Bitmap& bitmap, int formatCode, const EncodeOptions& options,
+                            MetadataNotes* notes) {
   if (bitmap.empty()) return Result<Bytes>::failure("没有可编码的图片");
-  switch (formatCode) {
-    case kBmp: return EncodeBmp(bitmap);
-    case kJpeg: return EncodeJpeg(bitmap, options);
-    case kGif: return EncodeGif(bitmap);
-    case kTiff: return EncodeTiff(bitmap);
-    case kPng: return EncodePng(bitmap);
-    default: return Result<Bytes>::failure("未知的目标格式");
-  }
+  auto encoded = encodeAs(bitmap, formatCode, options);
+  if (encoded && options.keepMetadata) AddMetadata(encoded.value(), formatCode, bitmap.metadata(), notes);
+  return encoded;
 }
 
 }  // namespace vantrel::imaging

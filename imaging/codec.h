@@ -12,6 +12,8 @@ enum FormatCode : int { kBmp = 1, kJpeg = 2, kGif = 3, kTiff = 4, kPng = 5 };
 
 struct EncodeOptions {
   int jpegQuality = 90;
+  // false: write no EXIF, XMP or ICC profile, whatever the picture carries.
+  bool keepMetadata = true;
 };
 
 struct PictureSize {
@@ -20,11 +22,15 @@ struct PictureSize {
 };
 
 // Decodes a picture by its content (BMP, JPEG, PNG, TIFF, GIF), whatever its file
-// name says. Sizes are checked before any pixel memory is allocated.
+// name says. Sizes are checked before any pixel memory is allocated. The
+// picture's EXIF, XMP and ICC profile come with it (Bitmap::metadata()).
 Result<Bitmap> DecodePicture(ByteView bytes);
 
-// Encodes a picture with the encoder of formatCode (1 to 5).
-Result<Bytes> EncodePicture(const Bitmap& bitmap, int formatCode, const EncodeOptions& options = {});
+// Encodes a picture with the encoder of formatCode (1 to 5), with the
+// picture's metadata where the format holds it and options.keepMetadata is
+// set; notes (when given) receives what was dropped for this file.
+Result<Bytes> EncodePicture(const Bitmap& bitmap, int formatCode, const EncodeOptions& options = {},
+                            MetadataNotes* notes = nullptr);
 
 // The pixel size of a picture, read from its headers where the format allows.
 Result<PictureSize> ProbePictureSize(ByteView bytes);

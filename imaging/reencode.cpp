@@ -21,12 +21,12 @@ bool endsWithIgnoringCase(const std::string& text, std::string_view tail) {
 
 }  // namespace
 
-Result<Bytes> Reencode(ByteView source, int formatCode, const EncodeOptions& options) {
+Result<Bytes> Reencode(ByteView source, int formatCode, const EncodeOptions& options, MetadataNotes* notes) {
   if (source.size() < 3) return Result<Bytes>::failure("不是可识别的图片: 文件为空或过短");
   if (ExtensionForFormatCode(formatCode).empty()) return Result<Bytes>::failure("未知的目标格式");
   auto bitmap = DecodePicture(source);
   if (!bitmap) return Result<Bytes>::failure(bitmap.error());
-  return EncodePicture(bitmap.value(), formatCode, options);
+  return EncodePicture(bitmap.value(), formatCode, options, notes);
 }
 
 bool ReencodePicture(const Bytes& source, int formatCode, const std::string& savePath, Bytes* result,

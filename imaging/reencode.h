@@ -7,8 +7,10 @@
 
 namespace vantrel::imaging {
 
-// Decodes source (by content) and encodes it with the encoder of formatCode.
-Result<Bytes> Reencode(ByteView source, int formatCode, const EncodeOptions& options = {});
+// Decodes source (by content) and encodes it with the encoder of formatCode,
+// metadata included (EncodePicture); notes receives what was dropped.
+Result<Bytes> Reencode(ByteView source, int formatCode, const EncodeOptions& options = {},
+                       MetadataNotes* notes = nullptr);
 
 // Reencode, then, when savePath is not blank, write the result to savePath with
 // the format's extension appended unless the path already ends in it (any case).
