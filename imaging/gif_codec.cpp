@@ -88,6 +88,11 @@ Result<FirstFrame> openFirstFrame(Source& source) {
   frame.canvasHeight = gif->SHeight > 0 ? gif->SHeight : std::int64_t{desc.Top} + desc.Height;
   if (frame.canvasWidth * frame.canvasHeight > Bitmap::kMaxPixels)
     return Result<FirstFrame>::failure("图片过大(超过 16383×16383 像素)");
+  // An LZW code takes at least 2 bits and stands for at most 4096 pixels, so a
+  // few bytes cannot hold a huge frame: refuse before its screen is allocated.
+  const std::uint64_t codedBytes = source.bytes.size() - source.at;
+  if (static_cast<std::uint64_t>(desc.Width) * desc.Height > codedBytes * 4 * 4096)
+    return damaged<FirstFrame>("数据远少于所声明的图片尺寸");
   return frame;
 }
 

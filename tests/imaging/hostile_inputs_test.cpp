@@ -62,6 +62,11 @@ TEST(HostileInputs, HugeDeclaredSizesAreRefusedCheaply) {
       {"TIFF declaring 100000 x 100000", testing::TiffDeclaring(100000, 100000, 3)},
       {"GIF declaring 65535 x 65535", testing::GifDeclaring(65535, 65535)},
       {"JPEG declaring 65000 x 65000", testing::JpegWithFrameSize(smallJpeg(), 65000, 65000)},
+      // Within the pixel limit, but a few hundred bytes cannot hold these pictures.
+      {"TIFF declaring 16000 x 16000 RGB in 138 bytes", testing::TiffDeclaring(16000, 16000, 3)},
+      {"TIFF declaring 16000 x 16000 grey in 138 bytes", testing::TiffDeclaring(16000, 16000, 1)},
+      {"GIF declaring 16383 x 16383 in 35 bytes", testing::GifDeclaring(16383, 16383)},
+      {"JPEG declaring 16000 x 16000 with 16 x 16 of data", testing::JpegWithFrameSize(smallJpeg(), 16000, 16000)},
   });
 }
 
