@@ -1,0 +1,131 @@
+// The program's own pixel work on a 4000 x 3000 picture, in megapixels per
+// second, so that a slower build shows: scaling, cropping, the watermark
+// compositor and the colour conversions around the codecs.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "imaging/bitmap.h"
+#include "imaging/crop_bmp.h"
+#include "imaging/flatten.h"
+#include "imaging/jpeg_markers.h"
+#include "imaging/png_filter.h"
+#include "imaging/scale_picture.h"
+#include "imaging/watermark_compositor.h"
+
+namespace {
+
+using namespace vantrel;
+using namespace vantrel::imaging;
+
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+
+Bitmap picture(int channels) {
+  auto made = Bitmap::create(kWidth, kHeight, channels);
+  if (!made) std::abort();
+  std::uint32_t seed = 7;
+  for (std::size_t i = 0; i < made->pixelBytes(); ++i) made->pixels()[i] = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+  return std::move(made).value();
+}
+
+const Bitmap& colourPicture() {
+  static const Bitmap p = picture(3);
+  return p;
+}
+
+// A 688 x 264 watermark like rendered text: strokes of red on white.
+Bytes watermarkImage() {
+  auto made = Bitmap::create(688, 264, 3);
+  if (!made) std::abort();
+  Bitmap& m = made.value();
+  for (int y = 0; y < m.height(); ++y)
+    for (int x = 0; x < m.width(); ++x) {
+      std::uint8_t* p = m.row(y) + 3 * x;
+      const bool ink = y > 40 && y < 110 && (x / 6) % 5 < 2 && x < 600;
+      p[0] = ink ? 0 : 255;
+      p[1] = ink ? 0 : 255;
+      p[2] = 255;
+    }
+  return std::move(m).releaseFile();
+}
+
+void countPixels(benchmark::State& state, double pixelsPerIteration) {
+  state.counters["MP/s"] =
+      benchmark::Counter(pixelsPerIteration * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+}
+
+void ScaleHalf(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ScaleBitmap(colourPicture(), kWidth / 2, kHeight / 2));
+  countPixels(state, kWidth / 2.0 * kHeight / 2.0);
+}
+BENCHMARK(ScaleHalf)->Unit(benchmark::kMillisecond);
+
+void ScaleDouble(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ScaleBitmap(colourPicture(), kWidth * 2, kHeight * 2));
+  countPixels(state, kWidth * 2.0 * kHeight * 2.0);
+}
+BENCHMARK(ScaleDouble)->Unit(benchmark::kMillisecond);
+
+// Cut-outs as the crop run makes them; pixels of the cut-out.
+void CropBmp24(benchmark::State& state) {
+  const CropRect rect{100, 200, static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1))};
+  for (auto _ : state) benchmark::DoNotOptimize(CropBmp(colourPicture().file(), rect));
+  countPixels(state, static_cast<double>(rect.width) * rect.height);
+}
+BENCHMARK(CropBmp24)->Args({1000, 800})->Args({3800, 2700})->Unit(benchmark::kMillisecond);
+
+// Stamping where the picture lies, as the run does it; pixels of the watermark.
+void StampWatermark688x264(benchmark::State& state) {
+  const auto watermark = PreparedWatermark::fromBmp(watermarkImage());
+  Bitmap target = colourPicture();
+  for (auto _ : state) {
+    watermark->stampOnto(target.pixels(), target.width(), target.height(), target.stride(), 100, 300);
+    benchmark::ClobberMemory();
+  }
+  countPixels(state, 688.0 * 264.0);
+}
+BENCHMARK(StampWatermark688x264)->Unit(benchmark::kMicrosecond);
+
+// The compositor on BMP bytes: copies the picture, then stamps; pixels of the picture.
+void CompositeWatermarkOnBmp(benchmark::State& state) {
+  const Bytes watermark = watermarkImage();
+  for (auto _ : state) benchmark::DoNotOptimize(CompositeWatermark(colourPicture().file(), watermark, 100, 300));
+  countPixels(state, static_cast<double>(kWidth) * kHeight);
+}
+BENCHMARK(CompositeWatermarkOnBmp)->Unit(benchmark::kMillisecond);
+
+// Stored blue-green-red to PNG's red-green-blue, Average-filtered.
+void PngFilterRows(benchmark::State& state) {
+  const int channels = static_cast<int>(state.range(0));
+  const Bitmap source = channels == 3 ? colourPicture() : picture(4);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(kWidth) * channels + 1);
+  for (auto _ : state) {
+    for (int y = 0; y < kHeight; ++y)
+      AverageFilterRow(source.row(y), y ? source.row(y - 1) : nullptr, kWidth, channels, out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+  countPixels(state, static_cast<double>(kWidth) * kHeight);
+}
+BENCHMARK(PngFilterRows)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+
+void FlattenAlphaOntoWhite(benchmark::State& state) {
+  const Bitmap source = picture(4);
+  for (auto _ : state) benchmark::DoNotOptimize(FlattenOntoWhite(source));
+  countPixels(state, static_cast<double>(kWidth) * kHeight);
+}
+BENCHMARK(FlattenAlphaOntoWhite)->Unit(benchmark::kMillisecond);
+
+void CmykToBgr(benchmark::State& state) {
+  const Bitmap cmyk = picture(4);  // 4 bytes a pixel, like the decoder's CMYK rows
+  Bitmap target = colourPicture();
+  for (auto _ : state) {
+    CmykToBitmap(cmyk.pixels(), cmyk.stride(), true, target);
+    benchmark::ClobberMemory();
+  }
+  countPixels(state, static_cast<double>(kWidth) * kHeight);
+}
+BENCHMARK(CmykToBgr)->Unit(benchmark::kMillisecond);
+
+}  // namespace
