@@ -12,7 +12,7 @@ constexpr std::uint16_t kThumbnailOffsetTag = 0x0201;
 constexpr std::uint16_t kThumbnailLengthTag = 0x0202;
 // Deeper than IFD0 -> EXIF -> interoperability is never needed; the bound
 // also stops directories that point at each other.
-constexpr int kMaxDepth = 3;
+constexpr int kMaxDepth = 2;
 
 // Bytes per value of each TIFF field type; 0 for types this check does not know.
 std::uint64_t typeSize(std::uint16_t type) {
@@ -34,7 +34,11 @@ class Checker {
     return order && get16(2) == 42;
   }
 
-  bool directory(std::uint32_t offset, int depth, bool followNext) {
+  // kind says which pointers the directory may hold: IFD0 points to the EXIF
+  // and GPS directories, the EXIF directory to the interoperability one.
+  enum class Kind { Ifd0, Exif, Leaf };
+
+  bool directory(std::uint32_t offset, int depth, Kind kind) {
     if (depth > kMaxDepth || offset < 8 || !inside(offset, 2)) return false;
     const std::uint32_t count = get16(offset);
     const std::uint64_t table = offset + 2ull;
@@ -47,15 +51,18 @@ class Checker {
       const std::uint64_t values = get32(entry + 4);
       const std::uint64_t size = typeSize(type) * values;
       if (size > 4 && !inside(get32(entry + 8), size)) return false;
-      const bool pointer = tag == kExifIfdTag || tag == kGpsIfdTag || tag == kInteropIfdTag;
-      if (pointer && values >= 1 && (type == 4 || type == 13) && !directory(get32(entry + 8), depth + 1, false))
+      const bool pointer = (kind == Kind::Ifd0 && (tag == kExifIfdTag || tag == kGpsIfdTag)) ||
+                           (kind == Kind::Exif && tag == kInteropIfdTag);
+      const Kind inner = tag == kExifIfdTag ? Kind::Exif : Kind::Leaf;
+      if (pointer && values >= 1 && (type == 4 || type == 13) && !directory(get32(entry + 8), depth + 1, inner))
         return false;
       if (tag == kThumbnailOffsetTag) thumbnailOffset = get32(entry + 8);
       if (tag == kThumbnailLengthTag) thumbnailLength = type == 3 ? get16(entry + 8) : get32(entry + 8);
     }
     if (thumbnailLength > 0 && !inside(thumbnailOffset, thumbnailLength)) return false;
+    // IFD0's next directory is the thumbnail's; the chain is not followed further.
     const std::uint32_t next = get32(table + count * 12ull);
-    return !followNext || next == 0 || directory(next, depth + 1, false);
+    return kind != Kind::Ifd0 || next == 0 || directory(next, depth + 1, Kind::Leaf);
   }
 
   std::uint32_t firstDirectory() const { return get32(4); }
@@ -83,7 +90,7 @@ class Checker {
 bool IsWellFormedExif(ByteView exif) {
   if (exif.size() < 8) return false;
   Checker checker(exif);
-  return checker.header() && checker.directory(checker.firstDirectory(), 0, true);
+  return checker.header() && checker.directory(checker.firstDirectory(), 0, Checker::Kind::Ifd0);
 }
 
 }  // namespace vantrel::imaging

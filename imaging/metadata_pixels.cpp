@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "imaging/metadata_exif_check.h"
 #include "imaging/metadata_exiv2.h"
 #include "imaging/metadata_exiv2_include.h"
 
@@ -46,6 +47,7 @@ void updateExif(PictureMetadata& metadata, std::int32_t width, std::int32_t heig
     const auto method = Exiv2::ExifParser::encode(blob, patched.data(), static_cast<std::uint32_t>(patched.size()),
                                                   order, exif);
     metadata.exif = method == Exiv2::wmNonIntrusive ? std::move(patched) : Bytes(blob.begin(), blob.end());
+    if (!IsWellFormedExif(metadata.exif)) throw Exiv2::Error(Exiv2::kerCorruptedMetadata);
   } catch (const std::exception&) {
     metadata.exif.clear();
     metadata.notes.emplace_back(kExifNotUpdated);

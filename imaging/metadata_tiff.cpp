@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "imaging/metadata_blocks.h"
+#include "imaging/metadata_exif_check.h"
 #include "imaging/metadata_exiv2.h"
 #include "imaging/metadata_exiv2_include.h"
 
@@ -88,6 +89,8 @@ PictureMetadata ReadTiffMetadata(ByteView tiff) {
       exif[kOrientationKey] = now;
     Exiv2::Blob blob;
     Exiv2::ExifParser::encode(blob, order, exif);
+    // Tags of a damaged file can come out of exiv2 as a block no reader could follow.
+    if (!IsWellFormedExif(blob)) throw Exiv2::Error(Exiv2::kerCorruptedMetadata);
     metadata.exif.assign(blob.begin(), blob.end());
   } catch (const std::exception&) {
     metadata.exif.clear();
@@ -115,9 +118,17 @@ void AddTiffMetadata(Bytes& tiff, const PictureMetadata& metadata, MetadataNotes
       Exiv2::DataBuf profile(metadata.icc.data(), static_cast<long>(metadata.icc.size()));
       image->setIccProfile(profile, false);
     }
+    // A TIFF holds XMP only as exiv2 can parse it; packets that do not parse
+    // are left out, the rest is still written.
     if (!metadata.xmp.empty()) {
-      image->setXmpPacket(std::string(metadata.xmp.begin(), metadata.xmp.end()));
-      image->writeXmpFromPacket(true);
+      try {
+        image->setXmpPacket(std::string(metadata.xmp.begin(), metadata.xmp.end()));
+        image->writeXmpFromPacket(true);
+      } catch (const std::exception&) {
+        image->clearXmpPacket();
+        image->clearXmpData();
+        if (notes) notes->emplace_back("XMP 数据已损坏, 未写入 TIFF");
+      }
     }
     image->writeMetadata();
     Exiv2::BasicIo& io = image->io();

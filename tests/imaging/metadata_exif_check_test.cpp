@@ -46,7 +46,7 @@ const Damage kDamages[] = {
     {"value of Make past the end", [](Bytes& b) { Put32(b, Entry(b, 8, 0x010F) + 8, 0xFFFFFF00u); }},
     {"EXIF directory past the end",
      [](Bytes& b) { Put32(b, Entry(b, 8, 0x8769) + 8, static_cast<std::uint32_t>(b.size() - 2)); }},
-    {"EXIF directory pointing back at IFD0", [](Bytes& b) { Put32(b, Entry(b, 8, 0x8769) + 8, 8); }},
+    {"EXIF directory inside the header", [](Bytes& b) { Put32(b, Entry(b, 8, 0x8769) + 8, 4); }},
     {"GPS directory past the end", [](Bytes& b) { Put32(b, Entry(b, 8, 0x8825) + 8, 0x7FFFFFFFu); }},
     {"thumbnail longer than the block",
      [](Bytes& b) { Put32(b, Entry(b, NextIfd(b, 8), 0x0202) + 8, static_cast<std::uint32_t>(b.size())); }},

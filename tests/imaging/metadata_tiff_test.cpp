@@ -55,6 +55,20 @@ TEST(TiffMetadata, CameraDataSurvivesJpegToTiffToJpeg) {
     EXPECT_EQ(inJpeg.field(layout), "") << layout;
 }
 
+TEST(TiffMetadata, XmpThatDoesNotParseIsLeftOutAndTheRestWritten) {
+  Bitmap picture = Camera();
+  const std::string broken = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF";
+  picture.metadata().xmp.assign(broken.begin(), broken.end());
+  MetadataNotes notes;
+  auto tiff = EncodePicture(picture, kTiff, {}, &notes);
+  ASSERT_TRUE(tiff) << tiff.error();
+  EXPECT_EQ(notes, MetadataNotes{"XMP 数据已损坏, 未写入 TIFF"});
+  const auto read = ReadWithExiv2(tiff.value());
+  EXPECT_EQ(read.field("Exif.Image.Make"), "Vantrel Optics");
+  EXPECT_EQ(read.icc, MetadataFixture("camera.icc"));
+  EXPECT_TRUE(read.xmp.empty());
+}
+
 // The EXIF of the fixture with another orientation.
 Bytes WithOrientation(const Bytes& exif, int orientation) {
   Exiv2::ExifData data;
