@@ -30,10 +30,11 @@ TEST(FuzzReplay, FilesThatOnceBrokeAHarnessStayFixed) {
   for (const std::string& target : TargetNames()) replayFolder(target, root / target);
 }
 
-TEST(FuzzReplay, PictureSuitesKeepEveryDecoderProperty) {
+TEST(FuzzReplay, PictureSuitesKeepEveryProperty) {
   const fs::path data(VANTREL_TESTDATA);
   EXPECT_GT(replayFolder("bmp", data / "bmpsuite"), 0);
   EXPECT_GT(replayFolder("png", data / "pngsuite" / "png"), 0);
+  EXPECT_GT(replayFolder("metadata", data / "metadata"), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "imaging/support/hostile_files.h"
 #include "imaging/watermark_compositor.h"
 #include "support/resource_use.h"
+#include "support/temp_dir.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -145,6 +147,27 @@ TEST(HostileInputs, RleThatRunsPastItsRowsIsRefused) {
       {"RLE8 absolute run past the row end", rle({0, 6, 1, 1, 1, 1, 1, 1, 0, 1})},
       {"RLE8 of 16383 x 16383 in 12 bytes", rle({255, 1, 255, 1, 255, 1, 0, 1}, 16383, 16383)},
   });
+}
+
+// Files the fuzzers found costing far too much: each is now refused, or
+// decoded, within the limits.
+TEST(HostileInputs, PicturesThatOnceCostTooMuchStayCheap) {
+  namespace fs = std::filesystem;
+  int seen = 0;
+  for (const char* format : {"bmp", "jpeg", "png", "tiff", "gif"}) {
+    const fs::path folder = fs::path(VANTREL_TESTDATA) / "regressions" / format;
+    if (!fs::exists(folder)) continue;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      ++seen;
+      const Bytes bytes = testing::ReadFile(entry.path().string());
+      const testing::ResourceUse use = testing::MeasureInChild([&] { return decodeOutcome(bytes); });
+      const std::string name = entry.path().filename().string();
+      ASSERT_TRUE(use.finished) << name;
+      EXPECT_LT(use.cpuSeconds, kCpuLimitSeconds) << name;
+      EXPECT_LT(use.peakBytes, kMemoryLimitBytes) << name;
+    }
+  }
+  EXPECT_GT(seen, 0);
 }
 
 // Every cut inside the headers of each format, down to nothing at all.

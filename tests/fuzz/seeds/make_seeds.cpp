@@ -37,7 +37,7 @@ namespace {
 
 void copySuite(const fs::path& from, const fs::path& to, const std::string& extension) {
   for (const auto& entry : fs::recursive_directory_iterator(from))
-    if (entry.is_regular_file() && entry.path().extension() == extension)
+    if (entry.is_regular_file() && (extension.empty() || entry.path().extension() == extension))
       Write(to, entry.path().parent_path().filename().string() + "-" + entry.path().filename().string(),
             Read(entry.path()));
 }
@@ -61,5 +61,9 @@ int main(int argc, char** argv) {
   MakeCropSeeds(data, out / "crop");
   MakeWatermarkSeeds(data, out / "watermark");
   MakeProfileSeeds(out / "profile");
+  // Pictures that carry metadata, and every picture seed besides.
+  for (const char* kind : {"jpeg", "png", "tiff"}) copySuite(out / kind, out / "metadata", "");
+  copySuite(data / "metadata", out / "metadata", ".jpg");
+  copySuite(data / "metadata", out / "metadata", ".png");
   return 0;
 }

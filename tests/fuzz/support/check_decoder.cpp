@@ -2,6 +2,7 @@
 #include <string>
 
 #include "fuzz/support/harness.h"
+#include "imaging/codec.h"
 #include "imaging/format_codecs.h"
 #include "imaging/little_endian.h"
 
@@ -57,6 +58,21 @@ std::string checkRoundTrip(const Bitmap& b) {
   return {};
 }
 
+// The conversion path for formats that carry metadata: decoded by content with
+// its metadata, written again in its own format, read back at the same size.
+std::string checkRewrite(std::string_view format, ByteView input, const Bitmap& b) {
+  const int code = format == "jpeg" ? imaging::kJpeg : format == "png" ? imaging::kPng : format == "tiff" ? imaging::kTiff : 0;
+  if (code == 0 || b.pixelBytes() > (256u << 10)) return {};
+  auto whole = imaging::DecodePicture(input);
+  if (!whole) return "DecodePicture refused what the format's decoder read: " + whole.error();
+  auto written = imaging::EncodePicture(whole.value(), code);
+  if (!written) return "cannot write a decoded picture again: " + written.error();
+  auto back = imaging::DecodePicture(written.value());
+  if (!back) return "a picture written with its metadata does not decode: " + back.error();
+  if (back->width() != b.width() || back->height() != b.height()) return "writing again changed the size";
+  return {};
+}
+
 }  // namespace
 
 std::string CheckDecoder(std::string_view format, ByteView input) {
@@ -69,7 +85,8 @@ std::string CheckDecoder(std::string_view format, ByteView input) {
     if (!size) return "probe refused a picture that decodes: " + size.error();
     if (size->width != decoded->width() || size->height != decoded->height()) return "probe and decoder disagree on the size";
   }
-  return checkRoundTrip(decoded.value());
+  if (std::string wrong = checkRoundTrip(decoded.value()); !wrong.empty()) return wrong;
+  return checkRewrite(format, input, decoded.value());
 }
 
 }  // namespace vantrel::fuzz

@@ -3,7 +3,7 @@
 namespace vantrel::fuzz {
 
 const std::vector<std::string>& TargetNames() {
-  static const std::vector<std::string> names = {"bmp", "jpeg", "png", "tiff", "gif", "crop", "watermark", "profile"};
+  static const std::vector<std::string> names = {"bmp", "jpeg", "png", "tiff", "gif", "crop", "watermark", "profile", "metadata"};
   return names;
 }
 
@@ -11,6 +11,7 @@ std::string RunTarget(std::string_view target, ByteView input) {
   if (target == "crop") return CheckCropBmp(input);
   if (target == "watermark") return CheckWatermark(input);
   if (target == "profile") return CheckProfile(input);
+  if (target == "metadata") return CheckMetadata(input);
   return CheckDecoder(target, input);
 }
 

@@ -9,7 +9,7 @@
 // and by the test that replays the files that once broke something.
 namespace vantrel::fuzz {
 
-// Every target by name: bmp, jpeg, png, tiff, gif, crop, watermark, profile.
+// Every target by name: bmp, jpeg, png, tiff, gif, crop, watermark, profile, metadata.
 const std::vector<std::string>& TargetNames();
 
 // Feeds input to the target. Empty when every property held; otherwise what
@@ -20,5 +20,6 @@ std::string CheckDecoder(std::string_view format, ByteView input);
 std::string CheckCropBmp(ByteView input);
 std::string CheckWatermark(ByteView input);
 std::string CheckProfile(ByteView input);
+std::string CheckMetadata(ByteView input);
 
 }  // namespace vantrel::fuzz
