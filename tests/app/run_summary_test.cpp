@@ -35,6 +35,13 @@ TEST(RunSummary, ListsTheFirstTwentyThenAnEllipsis) {
   }
 }
 
+TEST(RunSummary, NotesOnWrittenPicturesFollowTheFailures) {
+  batch::RunReport report = reportWith(1);
+  report.notes.push_back({"/图/3.jpg", "EXIF 数据已损坏, 已丢弃"});
+  EXPECT_EQ(RunSummaryText(report),
+            "转换完毕\n\n1 张图片处理失败:\n/图/1.jpg: 坏\n\n1 张图片已写入, 但有提示:\n/图/3.jpg: EXIF 数据已损坏, 已丢弃");
+}
+
 TEST(RunSummary, CancelledRunSaysWhatWasLeftUndoneNotThatItFinished) {
   batch::RunReport report = reportWith(1);
   report.cancelled = true;
