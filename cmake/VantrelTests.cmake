@@ -4,17 +4,32 @@ set(VANTREL_TESTDATA "${CMAKE_SOURCE_DIR}/tests/data")
 function(vantrel_add_tests folder)
   cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
-  # Helpers of one folder's tests live in tests/<folder>/support.
+  # Helpers of one folder's tests live in tests/<folder>/support; they are built
+  # once, with the headers every test of the folder needs precompiled.
   file(GLOB helper_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp")
+  set(common "${folder}_test_common")
+  set(anchor "${CMAKE_CURRENT_BINARY_DIR}/${common}.cpp")
+  if(NOT EXISTS "${anchor}")
+    file(WRITE "${anchor}" "// Holds the precompiled headers of this folder's tests.\n")
+  endif()
+  add_library(${common} STATIC "${anchor}" ${helper_sources})
+  target_link_libraries(${common} PUBLIC ${ARG_LIBS} vantrel_test_support GTest::gtest GTest::gmock)
+  target_include_directories(${common} PUBLIC "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
+  target_compile_definitions(${common} PUBLIC
+    VANTREL_TESTDATA="${VANTREL_TESTDATA}"
+    VANTREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(headers <gtest/gtest.h> <string> <vector> <filesystem>)
+  if(ARG_QT)
+    list(APPEND headers <QtWidgets> <QtTest>)
+  endif()
+  target_precompile_headers(${common} PRIVATE ${headers})
+
   foreach(source IN LISTS test_sources)
     get_filename_component(name "${source}" NAME_WE)
     set(target "${folder}_${name}")
-    add_executable(${target} "${source}" ${helper_sources})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} vantrel_test_support GTest::gtest GTest::gtest_main GTest::gmock)
-    target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
-    target_compile_definitions(${target} PRIVATE
-      VANTREL_TESTDATA="${VANTREL_TESTDATA}"
-      VANTREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    add_executable(${target} "${source}")
+    target_link_libraries(${target} PRIVATE ${common} GTest::gtest_main)
+    target_precompile_headers(${target} REUSE_FROM ${common})
     set(props "")
     if(ARG_QT)
       set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
