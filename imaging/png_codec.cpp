@@ -47,6 +47,11 @@ bool readLayout(png_structp png, png_infop info, Source* source, Layout* layout)
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_user_limits(png, kMaxSide, kMaxSide);
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  // libpng 1.6.39 allocates and zeroes what an ancillary chunk's length field
+  // claims, whatever the limit above: a 716-byte file claiming a 2 GB iTXt
+  // cost 2 GB. The pixels need none of those chunks (tRNS is kept), and the
+  // metadata is read from the bytes elsewhere, so libpng skips them all.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_read_fn(png, source, readBytes);
   png_read_info(png, info);
   layout->width = png_get_image_width(png, info);

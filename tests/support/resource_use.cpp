@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,18 +12,6 @@
 
 namespace vantrel::testing {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // A field of /proc/self/status, in bytes.
 std::size_t statusBytes(const char* field) {
@@ -50,14 +39,13 @@ void writeAll(int fd, const std::string& text) {
   }
 }
 
-[[noreturn]] void runChild(int fd, const std::function<std::string()>& work, std::size_t cap) {
-  // The high-water mark starts again from what is resident now.
+std::size_t growth(std::size_t before, std::size_t after) { return after > before ? after - before : 0; }
+
+[[noreturn]] void runChild(int fd, const std::function<std::string()>& work) {
+  // The resident high-water mark starts again from what is resident now.
   std::ofstream("/proc/self/clear_refs") << "5";
   const std::size_t resident = statusBytes("VmRSS");
-  if (!kSanitized) {
-    const rlimit limit{statusBytes("VmSize") + cap, RLIM_INFINITY};
-    ::setrlimit(RLIMIT_AS, &limit);
-  }
+  const std::size_t mapped = statusBytes("VmSize");
   const double start = cpuSeconds();
   std::string outcome;
   try {
@@ -66,9 +54,9 @@ void writeAll(int fd, const std::string& text) {
     outcome = std::string("exception: ") + e.what();
   }
   const double cpu = cpuSeconds() - start;
-  const std::size_t peak = statusBytes("VmHWM");
+  const std::size_t peak = std::max(growth(resident, statusBytes("VmHWM")), growth(mapped, statusBytes("VmPeak")));
   char numbers[64];
-  std::snprintf(numbers, sizeof numbers, "%.6f %zu\n", cpu, peak > resident ? peak - resident : 0);
+  std::snprintf(numbers, sizeof numbers, "%.6f %zu\n", cpu, peak);
   writeAll(fd, numbers + outcome);
   ::close(fd);
   ::_exit(0);
@@ -76,7 +64,7 @@ void writeAll(int fd, const std::string& text) {
 
 }  // namespace
 
-ResourceUse MeasureInChild(const std::function<std::string()>& work, std::size_t addressCapBytes) {
+ResourceUse MeasureInChild(const std::function<std::string()>& work) {
   ResourceUse use;
   int fds[2];
   if (::pipe(fds) != 0) return use;
@@ -84,7 +72,7 @@ ResourceUse MeasureInChild(const std::function<std::string()>& work, std::size_t
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(fds[0]);
-    runChild(fds[1], work, addressCapBytes);
+    runChild(fds[1], work);
   }
   ::close(fds[1]);
   std::string report;

@@ -11,12 +11,12 @@ struct ResourceUse {
   bool finished = false;      // the child ran the work to its end
   std::string outcome;        // what the work returned
   double cpuSeconds = 0;      // user + system time of the work
-  std::size_t peakBytes = 0;  // growth of the resident set's high-water mark over the work
+  std::size_t peakBytes = 0;  // growth of the resident set or of the address space, whichever grew more
 };
 
-// Runs work in a forked child and measures it. Without sanitizers the child's
-// address space is also capped at what it had plus addressCapBytes, so a huge
-// allocation fails there instead of succeeding lazily.
-ResourceUse MeasureInChild(const std::function<std::string()>& work, std::size_t addressCapBytes = std::size_t{1} << 30);
+// Runs work in a forked child and measures it. The address space is watched
+// too, so an allocation shows even where its pages are never touched; one the
+// system refuses outright does not show.
+ResourceUse MeasureInChild(const std::function<std::string()>& work);
 
 }  // namespace vantrel::testing
