@@ -1,6 +1,5 @@
 #include <turbojpeg.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,12 +85,9 @@ Result<Bitmap> DecodeJpeg(ByteView bytes) {
   if (!handle) return Result<Bitmap>::failure("JPEG 解码器无法启动");
   auto header = readHeader(handle.get(), bytes);
   if (!header) return Result<Bitmap>::failure(header.error());
-  // A few bytes declaring a huge picture must not cost its memory first. The
-  // component at full resolution alone has this many blocks, also where the
-  // segments ahead of the frame cannot be walked (libjpeg skips what we stop at).
+  // A few bytes declaring a huge picture must not cost its memory first.
   const JpegSegments segments = ReadJpegSegments(bytes);
-  const std::uint64_t fullBlocks = ((header->width + 7ull) / 8) * ((header->height + 7ull) / 8);
-  if (bytes.size() < std::max(LeastCodedBytes(segments), fullBlocks / 8))
+  if (bytes.size() < LeastCodedBytes(segments, header->width, header->height))
     return Result<Bitmap>::failure("JPEG 文件已损坏: 数据远少于所声明的图片尺寸");
   auto made = Bitmap::create(header->width, header->height, 3);
   if (!made) return made;

@@ -44,14 +44,28 @@ JpegSegments ReadJpegSegments(ByteView jpeg) {
       continue;
     }
     if (marker == 0xDA || marker == 0xD9) break;  // start of scan, end of image
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length field; libjpeg passes them
+      at += 2;
+      continue;
+    }
     const std::size_t length = (static_cast<std::size_t>(jpeg[at + 2]) << 8) | jpeg[at + 3];
     if (length < 2 || at + 2 + length > jpeg.size()) break;
     const std::uint8_t* body = jpeg.data() + at + 4;
     if (marker == 0xEE && length >= 7 && std::equal(body, body + 5, "Adobe")) found.adobe = true;
-    if (isFrameMarker(marker) && found.blocks == 0) found.blocks = countBlocks(body, length - 2);
+    if (isFrameMarker(marker) && !found.frame) {
+      found.frame = true;
+      found.arithmetic = marker >= 0xC9;  // SOF9 to SOF15
+      found.blocks = countBlocks(body, length - 2);
+    }
     at += 2 + length;
   }
   return found;
+}
+
+std::uint64_t LeastCodedBytes(const JpegSegments& segments, int width, int height) {
+  if (segments.arithmetic) return 0;
+  if (segments.frame) return segments.blocks / 8;
+  return ((width + 7ull) / 8) * ((height + 7ull) / 8) / 8;
 }
 
 void CmykToBitmap(const std::uint8_t* cmyk, std::size_t cmykPitch, bool inverted, Bitmap& picture) {

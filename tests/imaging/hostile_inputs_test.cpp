@@ -170,6 +170,18 @@ TEST(HostileInputs, PicturesThatOnceCostTooMuchStayCheap) {
   EXPECT_GT(seen, 0);
 }
 
+// The size checks must not take a small file that is valid for a hostile one:
+// arithmetic coding spends far less than a bit on a block of a blank picture.
+TEST(HostileInputs, SmallValidPicturesStillDecode) {
+  const Bytes arithmetic = testing::ReadFile(std::string(VANTREL_TESTDATA) +
+                                             "/regressions/jpeg/arithmetic-coded-blank-refused-as-damaged.jpg");
+  ASSERT_EQ(arithmetic.size(), 214u);
+  auto decoded = DecodePicture(arithmetic);
+  ASSERT_TRUE(decoded.ok()) << decoded.error();
+  EXPECT_EQ(decoded->width(), 4000);
+  EXPECT_EQ(decoded->height(), 3000);
+}
+
 // Every cut inside the headers of each format, down to nothing at all.
 TEST(HostileInputs, FilesEndingMidHeaderAreRefusedCheaply) {
   auto picture = Bitmap::create(8, 8, 3);
