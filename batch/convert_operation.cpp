@@ -41,7 +41,7 @@ class ConvertOperation final : public Operation {
     return BaseNameOf(sourcePath) + params_.targetExtension;
   }
 
-  Result<Bytes> transform(const std::string&, Bytes source, SourceMode,
+  Result<Bytes> transform(const std::string&, Bytes& source, SourceMode,
                           imaging::MetadataNotes& notes) const override {
     return imaging::Reencode(source, targetCode_, encode_, &notes);
   }

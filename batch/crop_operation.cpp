@@ -26,7 +26,7 @@ class CropOperation final : public Operation {
     return BaseNameOf(sourcePath) + *params_.outputExtension;
   }
 
-  Result<Bytes> transform(const std::string& sourcePath, Bytes source, SourceMode,
+  Result<Bytes> transform(const std::string& sourcePath, Bytes& source, SourceMode,
                           imaging::MetadataNotes& notes) const override {
     const int format = imaging::FormatCodeForExtension(ExtensionOf(outputFileName(sourcePath)));
     // A BMP is cut byte for byte, keeping its bit depth and colour table. A

@@ -24,8 +24,9 @@ class Operation {
   // The file name (no folder) the result of a source is written under.
   virtual std::string outputFileName(const std::string& sourcePath) const = 0;
   // Turns the bytes of one source into the bytes to write; notes receives what
-  // was dropped on the way (broken camera data, say) for the run report.
-  virtual Result<Bytes> transform(const std::string& sourcePath, Bytes source, SourceMode mode,
+  // was dropped on the way (broken camera data, say) for the run report. The
+  // operation may take the source bytes over; what it leaves the frame reuses.
+  virtual Result<Bytes> transform(const std::string& sourcePath, Bytes& source, SourceMode mode,
                                   imaging::MetadataNotes& notes) const = 0;
   // Shown when the run ends.
   virtual std::string completionText() const = 0;

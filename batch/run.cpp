@@ -4,18 +4,22 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
 #include "batch/enumerate_folder.h"
 #include "batch/operation.h"
+#include "batch/run_progress.h"
 #include "batch/source_names.h"
+#include "imaging/buffer_reuse.h"
 #include "platform/files/whole_file.h"
 
 namespace vantrel::batch {
 namespace {
 
 constexpr const char* kNoDestination = "请先选择保存目录!";
+constexpr std::chrono::milliseconds kTickInterval{50};
 
 struct Picture {
   std::string source;
@@ -57,56 +61,19 @@ std::vector<std::vector<std::size_t>> chainsByOutput(const std::vector<Picture>&
   return chains;
 }
 
+// Source and result buffers go back to the worker's kept buffers for the
+// next picture.
 Status processPicture(const Operation& operation, const Picture& picture, SourceMode mode,
                       imaging::MetadataNotes& notes) {
-  auto source = files::ReadWholeFile(picture.source);
+  auto source = files::ReadWholeFile(picture.source, files::kMaxWholeFile, imaging::TakeBuffer);
   if (!source) return Status::failure(source.error());
-  auto result = operation.transform(picture.source, std::move(source).value(), mode, notes);
+  auto result = operation.transform(picture.source, source.value(), mode, notes);
+  imaging::GiveBuffer(std::move(source).value());
   if (!result) return Status::failure(result.error());
-  return files::WriteFileAtomically(picture.output, result.value());
+  Status written = files::WriteFileAtomically(picture.output, result.value());
+  imaging::GiveBuffer(std::move(result).value());
+  return written;
 }
-
-class Progress {
- public:
-  Progress(RunObserver* observer, std::size_t total) : observer_(observer), total_(total) {}
-
-  void finished(std::size_t index, const Picture& picture, const Status& status, imaging::MetadataNotes notes) {
-    std::lock_guard lock(mutex_);
-    ++done_;
-    if (status.ok()) {
-      ++written_;
-      for (std::string& text : notes) notes_.push_back({index, {picture.source, std::move(text)}});
-    } else {
-      failures_.push_back({index, {picture.source, status.error()}});
-      if (observer_) observer_->pictureFailed(failures_.back().second);
-    }
-    if (observer_) observer_->pictureFinished(done_, total_);
-  }
-  void skipped() {
-    std::lock_guard lock(mutex_);
-    ++notStarted_;
-  }
-
-  void fill(RunReport& report) {
-    const auto bySource = [](const auto& a, const auto& b) { return a.first < b.first; };
-    std::sort(failures_.begin(), failures_.end(), bySource);
-    for (auto& failure : failures_) report.failures.push_back(std::move(failure.second));
-    std::stable_sort(notes_.begin(), notes_.end(), bySource);
-    for (auto& note : notes_) report.notes.push_back(std::move(note.second));
-    report.written = written_;
-    report.notStarted = notStarted_;
-  }
-
- private:
-  std::mutex mutex_;
-  RunObserver* observer_;
-  std::size_t total_;
-  std::size_t done_ = 0;
-  std::size_t written_ = 0;
-  std::size_t notStarted_ = 0;
-  std::vector<std::pair<std::size_t, PictureFailure>> failures_;
-  std::vector<std::pair<std::size_t, PictureNote>> notes_;
-};
 
 int workerCount(int requested, std::size_t work) {
   int count = requested > 0 ? requested : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -143,15 +110,17 @@ RunReport RunOperation(const RunRequest& request, const Operation& operation, Ru
   report.total = pictures.size();
   if (observer) observer->runStarted(report.total);
 
-  Progress progress(observer, report.total);
+  RunProgress progress(observer, report.total);
   std::atomic<std::size_t> nextChain{0};
   auto work = [&] {
+    const imaging::BufferReuse reuse;
     for (std::size_t c; (c = nextChain.fetch_add(1)) < chains.size();) {
       for (std::size_t index : chains[c]) {
         if (cancel && cancel->load()) {
           progress.skipped();
           continue;
         }
+        progress.started(index);
         Status status;
         imaging::MetadataNotes notes;
         try {
@@ -161,16 +130,20 @@ RunReport RunOperation(const RunRequest& request, const Operation& operation, Ru
         } catch (const std::exception& e) {
           status = Status::failure(e.what());
         }
-        progress.finished(index, pictures[index], status, std::move(notes));
+        progress.finished(index, pictures[index].source, status, std::move(notes));
       }
     }
   };
 
   const int workers = workerCount(request.jobs, chains.size());
-  std::vector<std::thread> threads;
-  for (int i = 1; i < workers; ++i) threads.emplace_back(work);
-  work();
-  for (auto& thread : threads) thread.join();
+  {
+    std::optional<ProgressTicker> ticker;
+    if (observer) ticker.emplace(progress, kTickInterval);
+    std::vector<std::thread> threads;
+    for (int i = 1; i < workers; ++i) threads.emplace_back(work);
+    work();
+    for (auto& thread : threads) thread.join();
+  }
 
   progress.fill(report);
   report.cancelled = cancel && cancel->load() && report.notStarted > 0;

@@ -41,6 +41,11 @@ class RunObserver {
   virtual void runStarted(std::size_t /*total*/) {}
   virtual void pictureFinished(std::size_t /*done*/, std::size_t /*total*/) {}
   virtual void pictureFailed(const PictureFailure& /*failure*/) {}
+  // The work done so far in pictures, with those being worked on counted in
+  // part by how long they have taken against the pictures finished: comes at
+  // least 20 times a second during a run and with every finished picture,
+  // never decreasing, so that a progress bar can move between pictures.
+  virtual void workDone(double /*pictures*/, std::size_t /*total*/) {}
 };
 
 // The message that stops a request from running, if any: the operation's own

@@ -38,7 +38,7 @@ class ScaleOperation final : public Operation {
 
   std::string outputFileName(const std::string& sourcePath) const override { return FileNameOf(sourcePath); }
 
-  Result<Bytes> transform(const std::string& sourcePath, Bytes source, SourceMode,
+  Result<Bytes> transform(const std::string& sourcePath, Bytes& source, SourceMode,
                           imaging::MetadataNotes& notes) const override {
     auto decoded = imaging::DecodePicture(source);
     if (!decoded) return Result<Bytes>::failure(decoded.error());

@@ -30,13 +30,13 @@ class WatermarkOperation final : public Operation {
 
   std::string outputFileName(const std::string& sourcePath) const override { return FileNameOf(sourcePath); }
 
-  Result<Bytes> transform(const std::string& sourcePath, Bytes source, SourceMode,
+  Result<Bytes> transform(const std::string& sourcePath, Bytes& source, SourceMode,
                           imaging::MetadataNotes& notes) const override {
     if (!watermark_) return Result<Bytes>::failure(check().value_or(""));
     const int format = imaging::FormatCodeForExtension(ExtensionOf(sourcePath));
     // A 24-bit BMP written back as BMP is stamped where it lies: headers,
     // padding and every other byte stay as they are.
-    if (format == imaging::kBmp && imaging::StampWatermarkOnBmp(source, *watermark_, left_, top_)) return source;
+    if (format == imaging::kBmp && imaging::StampWatermarkOnBmp(source, *watermark_, left_, top_)) return std::move(source);
 
     auto decoded = imaging::DecodePicture(source);
     if (!decoded) return Result<Bytes>::failure(decoded.error());

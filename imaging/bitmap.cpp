@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "imaging/buffer_reuse.h"
+
 namespace vantrel::imaging {
 namespace {
 
@@ -19,7 +21,15 @@ std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p
 
 }  // namespace
 
+Bitmap::~Bitmap() { GiveBuffer(std::move(file_)); }
+
 Result<Bitmap> Bitmap::create(std::int32_t width, std::int32_t height, int channels) {
+  auto made = createForOverwrite(width, height, channels);
+  if (made) std::memset(made->pixels(), 0, made->pixelBytes());
+  return made;
+}
+
+Result<Bitmap> Bitmap::createForOverwrite(std::int32_t width, std::int32_t height, int channels) {
   if (channels != 3 && channels != 4) return Result<Bitmap>::failure("不支持的像素格式");
   if (width <= 0 || height <= 0) return Result<Bitmap>::failure("图片尺寸无效");
   if (static_cast<std::int64_t>(width) * height > kMaxPixels)
@@ -30,7 +40,7 @@ Result<Bitmap> Bitmap::create(std::int32_t width, std::int32_t height, int chann
   b.channels_ = channels;
   b.stride_ = strideFor(width, channels);
   const std::size_t total = kHeaderSize + b.stride_ * static_cast<std::size_t>(height);
-  b.file_.resize(total);
+  b.file_ = TakeBuffer(total);
   std::uint8_t* h = b.file_.data();
   std::memset(h, 0, kHeaderSize);
   h[0] = 'B';
@@ -42,6 +52,10 @@ Result<Bitmap> Bitmap::create(std::int32_t width, std::int32_t height, int chann
   put32(h + 22, static_cast<std::uint32_t>(height));
   put16(h + 26, 1);
   put16(h + 28, static_cast<std::uint16_t>(channels * 8));
+  // Padding is part of the file: it must not carry an earlier picture's bytes.
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
+  if (b.stride_ > rowBytes)
+    for (std::int32_t i = 0; i < height; ++i) std::memset(b.storedRow(i) + rowBytes, 0, b.stride_ - rowBytes);
   return b;
 }
 

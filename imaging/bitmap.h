@@ -20,10 +20,20 @@ class Bitmap {
   static constexpr std::int64_t kMaxPixels = 16383LL * 16383LL;
 
   Bitmap() = default;
+  // Its memory goes back to the thread's kept buffers (buffer_reuse.h).
+  ~Bitmap();
+  Bitmap(const Bitmap&) = default;
+  Bitmap& operator=(const Bitmap&) = default;
+  Bitmap(Bitmap&&) = default;
+  Bitmap& operator=(Bitmap&&) = default;
 
-  // A picture of the given size with undefined pixels; fails when the size is
-  // not positive or holds more than kMaxPixels pixels. channels is 3 or 4.
+  // A black (and, with 4 channels, transparent) picture of the given size;
+  // fails when the size is not positive or holds more than kMaxPixels pixels.
+  // channels is 3 or 4.
   static Result<Bitmap> create(std::int32_t width, std::int32_t height, int channels = 3);
+  // The same with undefined pixels, for callers that write every pixel: it
+  // may reuse memory a thread kept (buffer_reuse.h). Row padding is zero.
+  static Result<Bitmap> createForOverwrite(std::int32_t width, std::int32_t height, int channels = 3);
   // Takes over the bytes of a BMP file laid out exactly as this class lays it
   // out (54-byte header, 24 or 32 bits, uncompressed, bottom-up); fails otherwise.
   static Result<Bitmap> adopt(Bytes bmpFile);

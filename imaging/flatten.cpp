@@ -4,7 +4,7 @@ namespace vantrel::imaging {
 
 Result<Bitmap> FlattenOntoWhite(const Bitmap& picture) {
   if (picture.channels() == 3) return picture;
-  auto made = Bitmap::create(picture.width(), picture.height(), 3);
+  auto made = Bitmap::createForOverwrite(picture.width(), picture.height(), 3);
   if (!made) return made;
   Bitmap& flat = made.value();
   for (std::int32_t i = 0; i < picture.height(); ++i) {

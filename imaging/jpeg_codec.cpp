@@ -1,9 +1,11 @@
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "imaging/buffer_reuse.h"
 #include "imaging/flatten.h"
 #include "imaging/format_codecs.h"
 #include "imaging/jpeg_markers.h"
@@ -67,7 +69,9 @@ Result<Bytes> compress(const Bitmap& picture, int quality) {
                                  picture.height(), TJPF_BGR, &out, &outSize, TJSAMP_420, quality, TJFLAG_BOTTOMUP);
   std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(out, tjFree);
   if (status != 0) return Result<Bytes>::failure("JPEG 编码失败: " + libraryMessage(handle.get()));
-  return Bytes(out, out + outSize);
+  Bytes encoded = TakeBuffer(outSize);
+  std::copy_n(out, outSize, encoded.data());
+  return encoded;
 }
 
 }  // namespace
@@ -89,7 +93,7 @@ Result<Bitmap> DecodeJpeg(ByteView bytes) {
   const JpegSegments segments = ReadJpegSegments(bytes);
   if (bytes.size() < LeastCodedBytes(segments, header->width, header->height))
     return Result<Bitmap>::failure("JPEG 文件已损坏: 数据远少于所声明的图片尺寸");
-  auto made = Bitmap::create(header->width, header->height, 3);
+  auto made = Bitmap::createForOverwrite(header->width, header->height, 3);
   if (!made) return made;
   if (header->colourspace == TJCS_CMYK || header->colourspace == TJCS_YCCK)
     return decodeCmyk(handle.get(), bytes, segments.adobe, std::move(made).value());

@@ -111,7 +111,7 @@ Result<Bitmap> DecodePng(ByteView bytes) {
   const std::uint64_t storedBytes = static_cast<std::uint64_t>(layout.width) * layout.height * layout.sourceBits / 8;
   if (storedBytes / kMaxDeflateRatio > bytes.size()) return damaged<Bitmap>("图像数据远少于所声明的尺寸");
   if (layout.channels != 3 && layout.channels != 4) return damaged<Bitmap>("不支持的像素格式");
-  auto made = Bitmap::create(static_cast<std::int32_t>(layout.width), static_cast<std::int32_t>(layout.height),
+  auto made = Bitmap::createForOverwrite(static_cast<std::int32_t>(layout.width), static_cast<std::int32_t>(layout.height),
                              layout.channels);
   if (!made) return made;
   Bitmap& picture = made.value();

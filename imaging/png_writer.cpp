@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/buffer_reuse.h"
 #include "imaging/igzip_deflater.h"
 #include "imaging/png_filter.h"
 
@@ -57,9 +58,8 @@ Result<Bytes> WritePng(const Bitmap& picture) {
   if (picture.empty()) return Result<Bytes>::failure("没有可编码的图片");
   const int channels = picture.channels();
   const std::size_t filteredRow = static_cast<std::size_t>(picture.width()) * channels + 1;
-  Bytes out;
   // Photographs deflate to well under half; more room is found if needed.
-  out.reserve(filteredRow * static_cast<std::size_t>(picture.height()) / 2 + 1024);
+  Bytes out = TakeRoom(filteredRow * static_cast<std::size_t>(picture.height()) / 2 + 1024);
   out.insert(out.end(), kSignature, kSignature + 8);
 
   std::size_t chunk = beginChunk(out, "IHDR");

@@ -50,7 +50,7 @@ Result<Bitmap> ScaleBitmap(const Bitmap& source, std::int32_t width, std::int32_
   if (width <= 0 || height <= 0)
     return Result<Bitmap>::failure("缩放后的尺寸为 " + std::to_string(width) + "×" + std::to_string(height) +
                                    ",宽和高都必须大于0");
-  auto made = Bitmap::create(width, height, source.channels());
+  auto made = Bitmap::createForOverwrite(width, height, source.channels());
   if (!made) return made;
   if (source.channels() == 4) {
     scaleRows<4>(source, made.value());

@@ -49,7 +49,7 @@ bool writeAll(int fd, ByteView bytes) {
 
 }  // namespace
 
-Result<Bytes> ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
+Result<Bytes> ReadWholeFile(const std::string& path, std::uint64_t maxBytes, Bytes (*makeBuffer)(std::size_t size)) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Result<Bytes>::failure("无法读取: " + systemReason(errno));
   struct stat st {};
@@ -62,7 +62,8 @@ Result<Bytes> ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
     ::close(fd);
     return Result<Bytes>::failure("无法读取: 文件过大");
   }
-  Bytes bytes(static_cast<std::size_t>(st.st_size));
+  const auto size = static_cast<std::size_t>(st.st_size);
+  Bytes bytes = makeBuffer ? makeBuffer(size) : Bytes(size);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);

@@ -6,8 +6,13 @@
 
 namespace vantrel::files {
 
-// Reads a whole file into memory. Refuses files above maxBytes.
-Result<Bytes> ReadWholeFile(const std::string& path, std::uint64_t maxBytes = 2ULL << 30);
+inline constexpr std::uint64_t kMaxWholeFile = 2ULL << 30;
+
+// Reads a whole file into memory. Refuses files above maxBytes. makeBuffer,
+// when given, supplies the buffer for a file of that many bytes (one kept
+// from an earlier file, say); its contents may be anything.
+Result<Bytes> ReadWholeFile(const std::string& path, std::uint64_t maxBytes = kMaxWholeFile,
+                            Bytes (*makeBuffer)(std::size_t size) = nullptr);
 
 // Writes bytes as the whole content of path: first into a temporary file in the
 // same folder, flushed, then renamed over path. A failure at any point leaves no

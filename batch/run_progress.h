@@ -1,0 +1,65 @@
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "batch/run.h"
+#include "imaging/metadata.h"
+
+namespace vantrel::batch {
+
+// What a run has done so far, told to the observer as it happens, and kept for
+// the report. Workers call it at once; the observer hears one call at a time.
+class RunProgress {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  RunProgress(RunObserver* observer, std::size_t total) : observer_(observer), total_(total) {}
+
+  void started(std::size_t index);
+  void finished(std::size_t index, const std::string& source, const Status& status, imaging::MetadataNotes notes);
+  void skipped();
+  // Tells the observer the work done so far, pictures being worked on counted
+  // by the time they have taken against the time finished ones took.
+  void tick();
+  void fill(RunReport& report);
+
+ private:
+  double estimateLocked(Clock::time_point now) const;
+  void reportWorkLocked(double pictures);
+
+  std::mutex mutex_;
+  RunObserver* observer_;
+  std::size_t total_;
+  std::size_t done_ = 0;
+  std::size_t written_ = 0;
+  std::size_t notStarted_ = 0;
+  std::unordered_map<std::size_t, Clock::time_point> working_;
+  Clock::duration finishedTime_{};
+  double reported_ = 0;
+  std::vector<std::pair<std::size_t, PictureFailure>> failures_;
+  std::vector<std::pair<std::size_t, PictureNote>> notes_;
+};
+
+// Calls progress.tick() every interval on a thread of its own, from
+// construction to destruction.
+class ProgressTicker {
+ public:
+  ProgressTicker(RunProgress& progress, std::chrono::milliseconds interval);
+  ~ProgressTicker();
+  ProgressTicker(const ProgressTicker&) = delete;
+  ProgressTicker& operator=(const ProgressTicker&) = delete;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace vantrel::batch

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+#include "batch/operation.h"
+#include "batch/run.h"
+#include "batch/source_names.h"
+#include "support/temp_dir.h"
+
+namespace vantrel::batch {
+namespace {
+
+using testing::TempDir;
+
+// Takes a while over each picture, like a real one.
+class SlowOperation final : public Operation {
+ public:
+  std::string outputFileName(const std::string& source) const override { return BaseNameOf(source) + ".out"; }
+  Result<Bytes> transform(const std::string&, Bytes& source, SourceMode, imaging::MetadataNotes&) const override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return source;
+  }
+  std::string completionText() const override { return "完成"; }
+};
+
+class WorkObserver final : public RunObserver {
+ public:
+  void pictureFinished(std::size_t done, std::size_t) override {
+    std::lock_guard lock(mutex);
+    finished = done;
+  }
+  void workDone(double pictures, std::size_t total) override {
+    std::lock_guard lock(mutex);
+    // One worker: never more than the pictures finished and the one under way.
+    if (pictures > static_cast<double>(finished) + 1) aheadOfWork = true;
+    reports.push_back(pictures);
+    this->total = total;
+  }
+  std::mutex mutex;
+  std::size_t finished = 0;
+  std::size_t total = 0;
+  bool aheadOfWork = false;
+  std::vector<double> reports;
+};
+
+TEST(RunProgress, WorkDoneMovesBetweenPicturesNeverBackAndEndsAtTheTotal) {
+  TempDir dir;
+  RunRequest request;
+  request.mode = SourceMode::Files;
+  request.destination = dir.path();
+  request.jobs = 1;
+  for (const char* name : {"a", "b", "c", "d"}) request.entries.push_back(dir.write(std::string(name) + ".pic", "x"));
+  WorkObserver observer;
+  const RunReport report = RunOperation(request, SlowOperation(), &observer);
+  ASSERT_EQ(report.written, 4u);
+
+  ASSERT_FALSE(observer.reports.empty());
+  EXPECT_EQ(observer.total, 4u);
+  EXPECT_DOUBLE_EQ(observer.reports.back(), 4.0);
+  EXPECT_FALSE(observer.aheadOfWork);
+  bool between = false;
+  for (std::size_t i = 0; i < observer.reports.size(); ++i) {
+    if (i > 0) {
+      EXPECT_GE(observer.reports[i], observer.reports[i - 1]) << "report " << i;
+    }
+    const double whole = std::floor(observer.reports[i]);
+    if (observer.reports[i] > whole && observer.reports[i] < 4) between = true;
+  }
+  // 1.2 s of work, a tick every 50 ms: the figure moved while pictures were under way.
+  EXPECT_TRUE(between);
+  EXPECT_GT(observer.reports.size(), 8u);
+}
+
+TEST(RunProgress, NoObserverNoTicker) {
+  TempDir dir;
+  RunRequest request;
+  request.mode = SourceMode::Files;
+  request.destination = dir.path();
+  request.entries.push_back(dir.write("a.pic", "x"));
+  EXPECT_EQ(RunOperation(request, SlowOperation()).written, 1u);
+}
+
+}  // namespace
+}  // namespace vantrel::batch
