@@ -15,7 +15,8 @@ Result<Bytes> ReadWholeFile(const std::string& path, std::uint64_t maxBytes = kM
                             Bytes (*makeBuffer)(std::size_t size) = nullptr);
 
 // Writes bytes as the whole content of path: first into a temporary file in the
-// same folder, flushed, then renamed over path. A failure at any point leaves no
+// same folder, written completely, then renamed over path (no fsync: a batch
+// run would pay for it on every picture). A failure at any point leaves no
 // partial file behind and leaves an existing file at path as it was.
 Status WriteFileAtomically(const std::string& path, ByteView bytes);
 
