@@ -81,7 +81,7 @@ class MainWindow : public QWidget {
   batch::RunRequest readRequest(Operation operation) const;
   void startRun(Operation operation);
   void showRunning(bool running);
-  void showProgress(std::size_t done, std::size_t total);
+  void showProgress(double done, std::size_t total);
   void runFinished(const batch::RunReport& report);
 
   // Connection points of the three pickers (main_window_pickers.cpp).

@@ -26,7 +26,7 @@ void MainWindow::connectRuns() {
   connect(cancelShortcut_, &QShortcut::activated, session_.get(), &RunSession::cancel);
   connect(ui_->stopButton, &QPushButton::clicked, session_.get(), &RunSession::cancel);
 
-  connect(session_.get(), &RunSession::started, this, [this](std::size_t total) { showProgress(0, total); });
+  connect(session_.get(), &RunSession::started, this, [this](std::size_t total) { showProgress(0.0, total); });
   connect(session_.get(), &RunSession::progressed, this, &MainWindow::showProgress);
   connect(session_.get(), &RunSession::finished, this, &MainWindow::runFinished);
 }
@@ -88,7 +88,7 @@ void MainWindow::startRun(Operation operation) {
   runningOperation_ = operation;
   runDestination_ = request.destination;
   if (!session_->start(std::move(request))) return;
-  showProgress(0, 1);
+  showProgress(0.0, 1);
   showRunning(true);
 }
 
@@ -105,7 +105,7 @@ void MainWindow::showRunning(bool running) {
   cancelShortcut_->setEnabled(running);
 }
 
-void MainWindow::showProgress(std::size_t done, std::size_t total) {
+void MainWindow::showProgress(double done, std::size_t total) {
   QLabel* fill = ui_->进度标签顶;
   fill->resize(batch::ProgressFillWidth(done, total, ui_->进度标签底->width()), fill->height());
 }

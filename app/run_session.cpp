@@ -12,7 +12,9 @@ class RunSession::Forwarder final : public batch::RunObserver {
   void runStarted(std::size_t total) override {
     QMetaObject::invokeMethod(session_, [s = session_, total] { emit s->started(total); }, Qt::QueuedConnection);
   }
-  void pictureFinished(std::size_t done, std::size_t total) override {
+  // The estimate comes at least 20 times a second and with every finished
+  // picture, so the bar moves between pictures too.
+  void workDone(double done, std::size_t total) override {
     QMetaObject::invokeMethod(
         session_, [s = session_, done, total] { emit s->progressed(done, total); }, Qt::QueuedConnection);
   }

@@ -28,7 +28,8 @@ class RunSession : public QObject {
 
  signals:
   void started(std::size_t total);
-  void progressed(std::size_t done, std::size_t total);
+  // Pictures done, counting those under way in part; never decreasing.
+  void progressed(double done, std::size_t total);
   void finished(const vantrel::batch::RunReport& report);
 
  private:
