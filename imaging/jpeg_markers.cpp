@@ -35,30 +35,15 @@ std::uint64_t countBlocks(const std::uint8_t* frame, std::size_t length) {
 
 JpegSegments ReadJpegSegments(ByteView jpeg) {
   JpegSegments found;
-  std::size_t at = 2;  // after SOI
-  while (at + 4 <= jpeg.size()) {
-    if (jpeg[at] != 0xFF) break;
-    const std::uint8_t marker = jpeg[at + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++at;
-      continue;
-    }
-    if (marker == 0xDA || marker == 0xD9) break;  // start of scan, end of image
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length field; libjpeg passes them
-      at += 2;
-      continue;
-    }
-    const std::size_t length = (static_cast<std::size_t>(jpeg[at + 2]) << 8) | jpeg[at + 3];
-    if (length < 2 || at + 2 + length > jpeg.size()) break;
-    const std::uint8_t* body = jpeg.data() + at + 4;
-    if (marker == 0xEE && length >= 7 && std::equal(body, body + 5, "Adobe")) found.adobe = true;
+  ForEachJpegSegment(jpeg, [&](std::uint8_t marker, ByteView payload) {
+    const std::uint8_t* body = payload.data();
+    if (marker == 0xEE && payload.size() >= 5 && std::equal(body, body + 5, "Adobe")) found.adobe = true;
     if (isFrameMarker(marker) && !found.frame) {
       found.frame = true;
       found.arithmetic = marker >= 0xC9;  // SOF9 to SOF15
-      found.blocks = countBlocks(body, length - 2);
+      found.blocks = countBlocks(body, payload.size());
     }
-    at += 2 + length;
-  }
+  });
   return found;
 }
 

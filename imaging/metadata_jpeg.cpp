@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "imaging/jpeg_markers.h"
 #include "imaging/metadata_blocks.h"
 
 namespace vantrel::imaging {
 namespace {
 
 constexpr std::uint8_t kApp0 = 0xE0, kApp1 = 0xE1, kApp2 = 0xE2;
-constexpr std::uint8_t kStartOfScan = 0xDA, kEndOfImage = 0xD9;
 // A segment's length field counts itself: at most 65533 bytes of payload.
 constexpr std::size_t kMaxPayload = 65533;
 constexpr std::string_view kExifSignature("Exif\0\0", 6);
@@ -72,22 +72,7 @@ std::size_t insertionPoint(const Bytes& jpeg) {
 PictureMetadata ReadJpegMetadata(ByteView jpeg) {
   PictureMetadata metadata;
   IccChunks icc;
-  std::size_t at = 2;
-  while (at + 4 <= jpeg.size()) {
-    if (jpeg[at] != 0xFF) break;
-    const std::uint8_t marker = jpeg[at + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++at;
-      continue;
-    }
-    if (marker == kStartOfScan || marker == kEndOfImage) break;
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length field
-      at += 2;
-      continue;
-    }
-    const std::size_t length = static_cast<std::size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3];
-    if (length < 2 || at + 2 + length > jpeg.size()) break;
-    const ByteView payload = jpeg.subspan(at + 4, length - 2);
+  ForEachJpegSegment(jpeg, [&](std::uint8_t marker, ByteView payload) {
     if (marker == kApp1 && startsWith(payload, kExifSignature)) {
       TakeExif(payload.subspan(kExifSignature.size()), metadata);
     } else if (marker == kApp1 && startsWith(payload, kXmpSignature) && metadata.xmp.empty()) {
@@ -96,8 +81,7 @@ PictureMetadata ReadJpegMetadata(ByteView jpeg) {
     } else if (marker == kApp2 && startsWith(payload, kIccSignature)) {
       icc.add(payload);
     }
-    at += 2 + length;
-  }
+  });
   icc.assemble(metadata);
   return metadata;
 }
