@@ -1,5 +1,8 @@
 #include "batch/crop_operation.h"
 
+#include <array>
+#include <span>
+
 #include "batch/source_names.h"
 #include "imaging/codec.h"
 #include "imaging/crop_bitmap.h"
@@ -8,6 +11,7 @@
 #include "imaging/little_endian.h"
 #include "imaging/metadata_pixels.h"
 #include "imaging/metadata_write.h"
+#include "platform/files/file_reader.h"
 
 namespace vantrel::batch {
 namespace {
@@ -28,13 +32,12 @@ class CropOperation final : public Operation {
 
   Result<Bytes> transform(const std::string& sourcePath, Bytes& source, SourceMode,
                           imaging::MetadataNotes& notes) const override {
-    const int format = imaging::FormatCodeForExtension(ExtensionOf(outputFileName(sourcePath)));
+    const int format = outputFormat(sourcePath);
     // A BMP is cut byte for byte, keeping its bit depth and colour table. A
     // cut-out without pixels is left to the rules below, which refuse it.
     auto cut = imaging::CropBmp(source, rect_);
     if (cut && hasPixels(cut.value())) {
-      if (format == imaging::kBmp) return cut;
-      if (auto picture = imaging::DecodePicture(cut.value())) return imaging::EncodePicture(picture.value(), format, encode_);
+      if (auto encoded = encodeCut(std::move(cut).value(), format)) return std::move(*encoded);
     }
     // Anything else that decodes (other formats, compressed or top-down BMPs)
     // is cut by the same rules.
@@ -50,9 +53,41 @@ class CropOperation final : public Operation {
     return imaging::EncodePicture(picture.value(), format, encode_, &notes);
   }
 
+  // A stored BMP needs only the rows of the rectangle: a small cut-out of a
+  // big picture reads a small part of the file. Anything unusual goes the
+  // whole-file way, which gives the same result or says what is wrong.
+  std::optional<Result<Bytes>> transformPartly(const std::string& sourcePath, imaging::MetadataNotes&) const override {
+    auto file = files::FileReader::open(sourcePath);
+    if (!file) return std::nullopt;
+    std::array<std::uint8_t, imaging::kBmpCropHeadBytes> head;
+    const auto headBytes = static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), head.size()));
+    if (!file->readAt(0, std::span(head.data(), headBytes))) return std::nullopt;
+    auto plan = imaging::PlanCropBmp(ByteView(head.data(), headBytes), file->size(), rect_);
+    if (!plan || plan->rows == 0) return std::nullopt;
+    std::uint8_t* to = plan->output.data() + plan->outputRowsAt;
+    std::uint64_t from = plan->firstRowAt;
+    for (std::int32_t i = 0; i < plan->rows; ++i, from += plan->sourceStride, to += plan->outputStride) {
+      if (!file->readAt(from, std::span(to, plan->rowBytes))) return std::nullopt;
+    }
+    return encodeCut(std::move(plan->output), outputFormat(sourcePath));
+  }
+
   std::string completionText() const override { return "处理完毕"; }
 
  private:
+  int outputFormat(const std::string& sourcePath) const {
+    return imaging::FormatCodeForExtension(ExtensionOf(outputFileName(sourcePath)));
+  }
+
+  // The byte cut of a BMP in the output's format; nullopt when it does not
+  // decode for re-encoding.
+  std::optional<Result<Bytes>> encodeCut(Bytes cut, int format) const {
+    if (format == imaging::kBmp) return Result<Bytes>(std::move(cut));
+    auto picture = imaging::DecodePicture(cut);
+    if (!picture) return std::nullopt;
+    return imaging::EncodePicture(picture.value(), format, encode_);
+  }
+
   CropParams params_;
   imaging::EncodeOptions encode_;
   imaging::CropRect rect_;

@@ -28,6 +28,13 @@ class Operation {
   // operation may take the source bytes over; what it leaves the frame reuses.
   virtual Result<Bytes> transform(const std::string& sourcePath, Bytes& source, SourceMode mode,
                                   imaging::MetadataNotes& notes) const = 0;
+  // An operation that needs only part of some sources (the rows of a cut-out)
+  // may read them itself. nullopt hands the source back to the frame, which
+  // reads it whole and calls transform.
+  virtual std::optional<Result<Bytes>> transformPartly(const std::string& /*sourcePath*/,
+                                                       imaging::MetadataNotes& /*notes*/) const {
+    return std::nullopt;
+  }
   // Shown when the run ends.
   virtual std::string completionText() const = 0;
 };

@@ -61,18 +61,23 @@ std::vector<std::vector<std::size_t>> chainsByOutput(const std::vector<Picture>&
   return chains;
 }
 
-// Source and result buffers go back to the worker's kept buffers for the
-// next picture.
-Status processPicture(const Operation& operation, const Picture& picture, SourceMode mode,
-                      imaging::MetadataNotes& notes) {
-  auto source = files::ReadWholeFile(picture.source, files::kMaxWholeFile, imaging::TakeBuffer);
-  if (!source) return Status::failure(source.error());
-  auto result = operation.transform(picture.source, source.value(), mode, notes);
-  imaging::GiveBuffer(std::move(source).value());
+Status writeResult(const Picture& picture, Result<Bytes>& result) {
   if (!result) return Status::failure(result.error());
   Status written = files::WriteFileAtomically(picture.output, result.value());
   imaging::GiveBuffer(std::move(result).value());
   return written;
+}
+
+// Source and result buffers go back to the worker's kept buffers for the
+// next picture.
+Status processPicture(const Operation& operation, const Picture& picture, SourceMode mode,
+                      imaging::MetadataNotes& notes) {
+  if (auto partly = operation.transformPartly(picture.source, notes)) return writeResult(picture, *partly);
+  auto source = files::ReadWholeFile(picture.source, files::kMaxWholeFile, imaging::TakeBuffer);
+  if (!source) return Status::failure(source.error());
+  auto result = operation.transform(picture.source, source.value(), mode, notes);
+  imaging::GiveBuffer(std::move(source).value());
+  return writeResult(picture, result);
 }
 
 int workerCount(int requested, std::size_t work) {

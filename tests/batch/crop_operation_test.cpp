@@ -11,6 +11,7 @@ namespace vantrel::batch {
 namespace {
 
 using testing::Colour;
+using testing::CropAt;
 using testing::Decoded;
 using testing::Encoded;
 using testing::Folder;
@@ -19,35 +20,25 @@ using testing::PixelOf;
 using testing::ReadFile;
 using testing::TempDir;
 
-CropParams rect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                std::optional<std::string> extension = std::nullopt) {
-  CropParams params;
-  params.x = x;
-  params.y = y;
-  params.width = width;
-  params.height = height;
-  params.outputExtension = std::move(extension);
-  return params;
-}
-
 RunReport run(const CropParams& params, std::vector<std::string> files, const std::string& destination) {
   return testing::RunOperation(params, SourceMode::Files, std::move(files), destination);
 }
 
-// 16 x 16 blocks of colours that survive JPEG: block (bx, by) has its own colour.
+// 16 x 16 blocks of colours that survive JPEG: block (bx, by) has its own
+// colour.
 Colour blocks(int x, int y) {
   const int bx = x / 16, by = y / 16;
   return {static_cast<std::uint8_t>(40 * (bx % 6)), static_cast<std::uint8_t>(40 * (by % 6)), 128};
 }
 
 TEST(CropOperation, NamesOutputsByTheChosenOrTheirOwnExtension) {
-  const auto chosen = MakeOperation(rect(0, 0, 1, 1, ".jpg"), {});
+  const auto chosen = MakeOperation(CropAt(0, 0, 1, 1, ".jpg"), {});
   EXPECT_EQ(chosen->outputFileName("/p/holiday.2019.bmp"), "holiday.2019.jpg");
   EXPECT_EQ(chosen->folderPattern(), "*.*");
   EXPECT_TRUE(chosen->acceptsFolderFile("/p/readme"));
   EXPECT_EQ(chosen->check(), std::nullopt);
   EXPECT_EQ(chosen->completionText(), "处理完毕");
-  const auto own = MakeOperation(rect(0, 0, 1, 1), {});
+  const auto own = MakeOperation(CropAt(0, 0, 1, 1), {});
   EXPECT_EQ(own->outputFileName("/p/a.BMP"), "a.BMP");
   EXPECT_EQ(own->outputFileName("/p/photo"), "photo");
 }
@@ -66,7 +57,7 @@ TEST(CropOperation, CutsBmpSourcesByteForByteKeepingTheirDepth) {
   const auto c = dir.write("in/c.jpg", deep);  // named by another format: the content decides
   const std::string out = Folder(dir, "out");
 
-  ASSERT_TRUE(run(rect(10, 20, 30, 40, ".bmp"), {a, b, c}, out).failures.empty());
+  ASSERT_TRUE(run(CropAt(10, 20, 30, 40, ".bmp"), {a, b, c}, out).failures.empty());
   EXPECT_EQ(ReadFile(out + "/a.bmp"), imaging::CropBmp(deep, {10, 20, 30, 40}).value());
   EXPECT_EQ(ReadFile(out + "/c.bmp"), imaging::CropBmp(deep, {10, 20, 30, 40}).value());
   const Bytes cut8 = ReadFile(out + "/b.bmp");
@@ -81,8 +72,8 @@ TEST(CropOperation, WritesTheCutOutInTheFormatItsExtensionNames) {
   const auto jpg = dir.write("in/b.jpg", Encoded(picture, imaging::kJpeg));
   const std::string out = Folder(dir, "out");
 
-  ASSERT_TRUE(run(rect(32, 16, 64, 48, ".jpg"), {bmp}, out).failures.empty());
-  ASSERT_TRUE(run(rect(32, 16, 64, 48, ".bmp"), {jpg}, out).failures.empty());
+  ASSERT_TRUE(run(CropAt(32, 16, 64, 48, ".jpg"), {bmp}, out).failures.empty());
+  ASSERT_TRUE(run(CropAt(32, 16, 64, 48, ".bmp"), {jpg}, out).failures.empty());
   const Bytes jpegOut = ReadFile(out + "/a.jpg");
   ASSERT_TRUE(testing::IsJpeg(jpegOut));
   const Bytes bmpOut = ReadFile(out + "/b.bmp");
@@ -95,7 +86,8 @@ TEST(CropOperation, WritesTheCutOutInTheFormatItsExtensionNames) {
     ASSERT_EQ(cut.width(), 64);
     ASSERT_EQ(cut.height(), 48);
     for (int y = 4; y < 48; y += 16)
-      for (int x = 4; x < 64; x += 16) EXPECT_TRUE(testing::Near(PixelOf(cut, x, y), blocks(32 + x, 16 + y))) << x << "," << y;
+      for (int x = 4; x < 64; x += 16)
+        EXPECT_TRUE(testing::Near(PixelOf(cut, x, y), blocks(32 + x, 16 + y))) << x << "," << y;
   }
   // A JPEG source written as BMP holds exactly the decoded source's pixels.
   const imaging::Bitmap cutFromJpeg = Decoded(bmpOut);
@@ -109,7 +101,7 @@ TEST(CropOperation, CutsBmpsTheByteCutRefusesThroughTheDecoder) {
   const std::string out = Folder(dir, "out");
   for (const char* name : {"rgb16-565.bmp", "pal8rle.bmp", "pal8topdown.bmp", "pal4.bmp"}) {
     SCOPED_TRACE(name);
-    const RunReport report = run(rect(7, 5, 20, 30), {suite + name}, out);
+    const RunReport report = run(CropAt(7, 5, 20, 30), {suite + name}, out);
     ASSERT_TRUE(report.failures.empty()) << report.failures[0].reason;
     const imaging::Bitmap source = Decoded(ReadFile(suite + name));
     const Bytes written = ReadFile(out + "/" + name);
@@ -130,8 +122,8 @@ TEST(CropOperation, WritesNoFileForASourceWithoutACutOut) {
   const Bytes previous = {'o', 'l', 'd'};
   dir.write("out/a.bmp", previous);
 
-  const CropParams refused[] = {rect(100, 0, 5, 5, ".bmp"), rect(0, 80, 5, 5, ".jpg"), rect(101, 0, 5, 5, ".bmp"),
-                                rect(-1, 0, 5, 5, ".bmp"), rect(0, 0, 0, 5, ".bmp"), rect(0, 0, 5, -2, ".bmp")};
+  const CropParams refused[] = {CropAt(100, 0, 5, 5, ".bmp"), CropAt(0, 80, 5, 5, ".jpg"), CropAt(101, 0, 5, 5, ".bmp"),
+                                CropAt(-1, 0, 5, 5, ".bmp"),  CropAt(0, 0, 0, 5, ".bmp"),  CropAt(0, 0, 5, -2, ".bmp")};
   for (const CropParams& params : refused) {
     const RunReport report = run(params, {a, text}, out);
     ASSERT_EQ(report.failures.size(), 2u) << params.x << "," << params.y;
@@ -140,7 +132,7 @@ TEST(CropOperation, WritesNoFileForASourceWithoutACutOut) {
   EXPECT_EQ(testing::FileNames(out), std::vector<std::string>{"a.bmp"});
   EXPECT_EQ(ReadFile(out + "/a.bmp"), previous);
   // The picture still crops, the text file still fails.
-  EXPECT_EQ(run(rect(0, 0, 5, 5, ".bmp"), {a, text}, out).failures.size(), 1u);
+  EXPECT_EQ(run(CropAt(0, 0, 5, 5, ".bmp"), {a, text}, out).failures.size(), 1u);
   EXPECT_NE(ReadFile(out + "/a.bmp"), previous);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "batch/run.h"
 #include "imaging/bitmap.h"
@@ -66,6 +68,17 @@ inline bool Near(const Colour& a, const Colour& b, int tolerance = 12) {
   for (int i = 0; i < 3; ++i)
     if (std::abs(a[i] - b[i]) > tolerance) return false;
   return true;
+}
+
+inline batch::CropParams CropAt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                                std::optional<std::string> extension = std::nullopt) {
+  batch::CropParams params;
+  params.x = x;
+  params.y = y;
+  params.width = width;
+  params.height = height;
+  params.outputExtension = std::move(extension);
+  return params;
 }
 
 inline bool IsJpeg(const Bytes& b) { return b.size() > 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }

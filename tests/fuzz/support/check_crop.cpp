@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -18,7 +19,8 @@ std::string checkCut(ByteView source, const imaging::CropRect& rect, const Bytes
   if (le::get32(cut.data() + 2) != cut.size()) return "cut-out file size field is wrong";
   const int bits = le::get16(cut.data() + 28);
   if (bits != le::get16(source.data() + 28)) return "cut-out changed the bit depth";
-  const auto clipped = imaging::ClipCropRect(le::getSigned32(source.data() + 18), le::getSigned32(source.data() + 22), rect);
+  const auto clipped =
+      imaging::ClipCropRect(le::getSigned32(source.data() + 18), le::getSigned32(source.data() + 22), rect);
   if (!clipped) return "cut made from a rectangle that does not clip";
   const std::int32_t width = le::getSigned32(cut.data() + 18);
   const std::int32_t height = le::getSigned32(cut.data() + 22);
@@ -49,15 +51,35 @@ std::string compareWithDecoded(ByteView source, const imaging::CropRect& rect, c
   return {};
 }
 
+// Planning from the file's first bytes, as a run does before reading only the
+// rows it needs, must give the same cut-out or refuse.
+std::string compareWithPlanned(ByteView source, const imaging::CropRect& rect, const Result<Bytes>& cut) {
+  for (std::size_t headBytes : {std::size_t{54}, imaging::kBmpCropHeadBytes, source.size()}) {
+    auto plan = imaging::PlanCropBmp(source.first(std::min(headBytes, source.size())), source.size(), rect);
+    if (!plan) {
+      if (headBytes >= source.size() && cut) return "planning from the whole file refused what CropBmp cut";
+      continue;
+    }
+    if (!cut) return "planning accepted what CropBmp refused";
+    std::uint8_t* to = plan->output.data() + plan->outputRowsAt;
+    for (std::int32_t i = 0; i < plan->rows; ++i, to += plan->outputStride)
+      std::memcpy(to, source.data() + plan->firstRowAt + i * plan->sourceStride, plan->rowBytes);
+    if (plan->output != cut.value()) return "planned cut-out differs from CropBmp's";
+  }
+  return {};
+}
+
 }  // namespace
 
-// Input: x, y, width, height as 32-bit little-endian numbers, then the BMP file.
+// Input: x, y, width, height as 32-bit little-endian numbers, then the BMP
+// file.
 std::string CheckCropBmp(ByteView input) {
   if (input.size() < 16) return {};
   const imaging::CropRect rect{le::getSigned32(input.data()), le::getSigned32(input.data() + 4),
                                le::getSigned32(input.data() + 8), le::getSigned32(input.data() + 12)};
   const ByteView source = input.subspan(16);
   auto cut = imaging::CropBmp(source, rect);
+  if (std::string wrong = compareWithPlanned(source, rect, cut); !wrong.empty()) return wrong;
   if (!cut) return cut.error().empty() ? "refusal without a reason" : std::string();
   if (std::string wrong = checkCut(source, rect, cut.value()); !wrong.empty()) return wrong;
   return compareWithDecoded(source, rect, cut.value());
