@@ -2,7 +2,8 @@
 // alone take for a set of files, spread over the same number of workers as
 // the real run, with the same libraries. Sources are mapped and faulted in
 // before the clock starts; nothing is read from or written to disk while it
-// runs. What a run takes above this is overhead.
+// runs. Workers keep their buffers between pictures, as in a run. What a run
+// takes above this is overhead.
 //   vantrel_codec_floor JOB WORKERS REPEATS FILE...
 //   JOB: jpg2png png2jpg scale crop watermark
 // Prints "wall_seconds cpu_seconds" (the median run's wall time, its CPU time).
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "imaging/codec.h"
+#include "imaging/buffer_reuse.h"
 #include "imaging/crop_bmp.h"
 #include "imaging/scale_picture.h"
 
@@ -58,14 +60,20 @@ double cpuSeconds() {
 }
 
 // The codec work of one picture; false when it failed.
+// Results go back to the worker's kept buffers, as in a run.
 bool work(const std::string& job, const Source& source) {
   const imaging::EncodeOptions options{};
-  if (job == "crop") return imaging::CropBmp(source.bytes, {100, 200, 1000, 800}).ok();
+  auto kept = [](Result<Bytes> result) {
+    if (!result) return false;
+    imaging::GiveBuffer(std::move(result).value());
+    return true;
+  };
+  if (job == "crop") return kept(imaging::CropBmp(source.bytes, {100, 200, 1000, 800}));
   auto picture = imaging::DecodePicture(source.bytes);
   if (!picture) return false;
-  if (job == "jpg2png") return imaging::EncodePicture(picture.value(), imaging::kPng, options).ok();
-  if (job == "scale") return imaging::EncodePicture(source.scaled, imaging::kJpeg, options).ok();
-  return imaging::EncodePicture(picture.value(), imaging::kJpeg, options).ok();  // png2jpg, watermark
+  if (job == "jpg2png") return kept(imaging::EncodePicture(picture.value(), imaging::kPng, options));
+  if (job == "scale") return kept(imaging::EncodePicture(source.scaled, imaging::kJpeg, options));
+  return kept(imaging::EncodePicture(picture.value(), imaging::kJpeg, options));  // png2jpg, watermark
 }
 
 }  // namespace
@@ -106,6 +114,7 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w)
       threads.emplace_back([&] {
+        const imaging::BufferReuse reuse;
         for (std::size_t i; (i = next.fetch_add(1)) < sources.size();)
           if (!work(job, sources[i])) failed = true;
       });
