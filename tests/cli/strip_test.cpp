@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "cli/arguments.h"
+#include "cli/support/run_program.h"
 #include "imaging/codec.h"
 #include "imaging/metadata_test_support.h"
 #include "support/temp_dir.h"
@@ -17,17 +17,8 @@ using imaging::testing::ExpectCameraData;
 using imaging::testing::MetadataFixture;
 using imaging::testing::ReadWithExiv2;
 using vantrel::testing::ReadFile;
+using vantrel::testing::RunProgram;
 using vantrel::testing::TempDir;
-
-const std::string kProgram = std::string(VANTREL_BINARY_DIR) + "/cli/vantrel-batch";
-
-// Runs vantrel-batch; returns its exit status and what it wrote on stderr.
-std::pair<int, std::string> RunProgram(const std::string& arguments, const TempDir& dir) {
-  const std::string errors = dir.file("stderr.txt");
-  const int status = std::system((kProgram + " " + arguments + " >/dev/null 2>" + errors).c_str());
-  const Bytes text = ReadFile(errors);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(text.begin(), text.end())};
-}
 
 TEST(Strip, OnlyTheOptionTurnsMetadataOff) {
   std::vector<const char*> plain = {"vantrel-batch", "convert", "--to", "png", "-o", "/out", "a.jpg"};
