@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "imaging/format_codecs.h"
+#include "imaging/png_reader.h"
 #include "imaging/png_session.h"
 #include "imaging/png_writer.h"
 
@@ -10,14 +11,6 @@ namespace vantrel::imaging {
 namespace {
 
 using Mode = PngSession::Mode;
-
-constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// libpng's own default, stated so it cannot change under us; the pixel count
-// is checked against Bitmap::kMaxPixels separately.
-constexpr png_uint_32 kMaxSide = 1000000;
-constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
-// Deflate never packs more than 1032 bytes into one.
-constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 struct Source {
   const std::uint8_t* data;
@@ -45,8 +38,8 @@ struct Layout {
 // turned into alpha. Gamma is ignored: the stored values are kept.
 bool readLayout(png_structp png, png_infop info, Source* source, Layout* layout) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_user_limits(png, kMaxSide, kMaxSide);
-  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_user_limits(png, kPngMaxSide, kPngMaxSide);
+  png_set_chunk_malloc_max(png, kPngMaxChunkBytes);
   // libpng 1.6.39 allocates and zeroes what an ancillary chunk's length field
   // claims, whatever the limit above: a 716-byte file claiming a 2 GB iTXt
   // cost 2 GB. The pixels need none of those chunks (tRNS is kept), and the
@@ -74,10 +67,6 @@ bool readRows(png_structp png, png_bytepp rows) {
   return true;
 }
 
-std::uint32_t bigEndian32(const std::uint8_t* p) {
-  return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
-}
-
 template <class T>
 Result<T> damaged(const std::string& why) {
   return Result<T>::failure("PNG 文件已损坏: " + why);
@@ -87,11 +76,11 @@ Result<T> damaged(const std::string& why) {
 // signature: libpng would also accept unknown chunks before it, and then the
 // probe and the decoder would disagree about what a PNG is.
 Result<PictureSize> readIhdrSize(ByteView bytes) {
-  if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 || bigEndian32(bytes.data() + 8) != 13 ||
+  if (bytes.size() < 24 || std::memcmp(bytes.data(), kPngSignature, 8) != 0 || PngUint32(bytes.data() + 8) != 13 ||
       std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
     return damaged<PictureSize>("缺少文件头");
-  const std::uint32_t width = bigEndian32(bytes.data() + 16);
-  const std::uint32_t height = bigEndian32(bytes.data() + 20);
+  const std::uint32_t width = PngUint32(bytes.data() + 16);
+  const std::uint32_t height = PngUint32(bytes.data() + 20);
   if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
     return damaged<PictureSize>("图片尺寸无效");
   return PictureSize{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
@@ -101,7 +90,7 @@ Result<PictureSize> readIhdrSize(ByteView bytes) {
 
 Result<PictureSize> ProbePng(ByteView bytes) { return readIhdrSize(bytes); }
 
-Result<Bitmap> DecodePng(ByteView bytes) {
+Result<Bitmap> DecodePngWithLibpng(ByteView bytes) {
   if (auto size = readIhdrSize(bytes); !size) return Result<Bitmap>::failure(size.error());
   PngSession session(Mode::Read);
   if (!session.ready()) return Result<Bitmap>::failure("PNG 解码器无法启动");
@@ -109,7 +98,7 @@ Result<Bitmap> DecodePng(ByteView bytes) {
   Layout layout;
   if (!readLayout(session.png(), session.info(), &source, &layout)) return damaged<Bitmap>(session.error());
   const std::uint64_t storedBytes = static_cast<std::uint64_t>(layout.width) * layout.height * layout.sourceBits / 8;
-  if (storedBytes / kMaxDeflateRatio > bytes.size()) return damaged<Bitmap>("图像数据远少于所声明的尺寸");
+  if (storedBytes / kPngMaxDeflateRatio > bytes.size()) return damaged<Bitmap>("图像数据远少于所声明的尺寸");
   if (layout.channels != 3 && layout.channels != 4) return damaged<Bitmap>("不支持的像素格式");
   auto made = Bitmap::createForOverwrite(static_cast<std::int32_t>(layout.width), static_cast<std::int32_t>(layout.height),
                              layout.channels);
@@ -121,6 +110,11 @@ Result<Bitmap> DecodePng(ByteView bytes) {
   for (std::int32_t y = 0; y < picture.height(); ++y) rows[static_cast<std::size_t>(y)] = picture.row(y);
   if (!readRows(session.png(), rows.data())) return damaged<Bitmap>(session.error());
   return made;
+}
+
+Result<Bitmap> DecodePng(ByteView bytes) {
+  if (auto plain = ReadPlainPng(bytes)) return std::move(*plain);
+  return DecodePngWithLibpng(bytes);
 }
 
 Result<Bytes> EncodePng(const Bitmap& bitmap) { return WritePng(bitmap); }
