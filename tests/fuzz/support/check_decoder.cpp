@@ -76,6 +76,8 @@ std::string checkRewrite(std::string_view format, ByteView input, const Bitmap& 
 }  // namespace
 
 std::string CheckDecoder(std::string_view format, ByteView input) {
+  if (format == "png")
+    if (std::string wrong = CheckPngReaders(input); !wrong.empty()) return wrong;
   auto decoded = decode(format, input);
   auto size = probe(format, input);
   if (!decoded) return decoded.error().empty() ? "refusal without a reason" : std::string();

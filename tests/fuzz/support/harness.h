@@ -17,6 +17,9 @@ const std::vector<std::string>& TargetNames();
 std::string RunTarget(std::string_view target, ByteView input);
 
 std::string CheckDecoder(std::string_view format, ByteView input);
+// Our plain PNG reader must decode what it takes exactly as libpng does: the
+// input as it is, and again with its checksums made right.
+std::string CheckPngReaders(ByteView input);
 std::string CheckCropBmp(ByteView input);
 std::string CheckWatermark(ByteView input);
 std::string CheckProfile(ByteView input);
