@@ -1,16 +1,19 @@
 // The program's own pixel work on a 4000 x 3000 picture, in megapixels per
 // second, so that a slower build shows: scaling, cropping, the watermark
-// compositor and the colour conversions around the codecs.
+// compositor, the colour conversions around the codecs and PNG decoding.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <vector>
 
 #include "imaging/bitmap.h"
+#include "imaging/buffer_reuse.h"
 #include "imaging/crop_bmp.h"
 #include "imaging/flatten.h"
 #include "imaging/jpeg_markers.h"
 #include "imaging/png_filter.h"
+#include "imaging/png_reader.h"
+#include "imaging/png_writer.h"
 #include "imaging/scale_picture.h"
 #include "imaging/watermark_compositor.h"
 
@@ -109,6 +112,47 @@ void PngFilterRows(benchmark::State& state) {
   countPixels(state, static_cast<double>(kWidth) * kHeight);
 }
 BENCHMARK(PngFilterRows)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// A 4000 x 3000 RGB photograph-like picture as our writer stores it (Average
+// filter, igzip), decoded by the plain reader (0) and by libpng (1).
+const Bytes& photographPng() {
+  static const Bytes png = [] {
+    auto made = Bitmap::create(kWidth, kHeight, 3);
+    if (!made) std::abort();
+    std::uint32_t seed = 11;
+    for (int y = 0; y < kHeight; ++y) {
+      std::uint8_t* p = made->row(y);
+      for (int x = 0; x < kWidth; ++x)
+        for (int c = 0; c < 3; ++c) {
+          seed = seed * 1664525u + 1013904223u;
+          const int smooth = (x * (c + 1) / 31 + y * (3 - c) / 23 + ((x ^ y) >> 6) % 40) % 200;
+          *p++ = static_cast<std::uint8_t>(smooth + 20 + static_cast<int>(seed >> 28));
+        }
+    }
+    auto written = WritePng(made.value());
+    if (!written) std::abort();
+    return std::move(written).value();
+  }();
+  return png;
+}
+
+void PngDecode(benchmark::State& state) {
+  const Bytes& png = photographPng();
+  BufferReuse reuse;  // as on the run's workers
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      auto decoded = ReadPlainPng(png);
+      if (!decoded) std::abort();
+      benchmark::DoNotOptimize(decoded->pixels());
+    } else {
+      auto decoded = DecodePngWithLibpng(png);
+      if (!decoded) std::abort();
+      benchmark::DoNotOptimize(decoded->pixels());
+    }
+  }
+  countPixels(state, static_cast<double>(kWidth) * kHeight);
+}
+BENCHMARK(PngDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void FlattenAlphaOntoWhite(benchmark::State& state) {
   const Bitmap source = picture(4);
