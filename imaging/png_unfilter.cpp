@@ -75,34 +75,40 @@ void unfilterAverage(const std::uint8_t* in, const std::uint8_t* prior, std::uin
   });
 }
 
-inline __m128i abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
-
 // mask ? ifSet : ifClear, lane by lane.
 inline __m128i select(__m128i mask, __m128i ifSet, __m128i ifClear) {
   return _mm_xor_si128(ifClear, _mm_and_si128(mask, _mm_xor_si128(ifSet, ifClear)));
 }
 
-// In 16-bit lanes: pa = |b - c|, pb = |a - c|, pc = |a + b - 2c|; a wins ties,
-// then b. The three candidate sums are made before the choice, so that the
-// choice is the last step from one pixel to the next.
+// Paeth's choice, with u = b - c and v = a - c: pa = |u|, pb = |v|, pc = |u + v|;
+// a wins ties, then b. Worked out, a is chosen unless v lies strictly between
+// min(u, -2u) and max(u, -2u), and then b unless u(2v + u) < 0. Both are
+// comparisons of a with bounds that come from the row above alone, so from
+// one pixel to the next there are only the comparisons and the choice
+// among the three sums, made beforehand. 16-bit lanes.
 template <int Bpp>
 void unfilterPaeth(const std::uint8_t* in, const std::uint8_t* prior, std::uint8_t* out, std::size_t bytes) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i lowByte = _mm_set1_epi16(0xFF);
+  const __m128i one = _mm_set1_epi16(1);
   __m128i a = zero, c = zero;
   eachPixel<Bpp>(in, prior, out, bytes, [&](__m128i x8, __m128i b8) {
     const __m128i b = _mm_unpacklo_epi8(b8, zero);
     const __m128i x = _mm_unpacklo_epi8(x8, zero);
-    const __m128i bMinusC = _mm_sub_epi16(b, c);
-    const __m128i aMinusC = _mm_sub_epi16(a, c);
-    const __m128i pa = abs16(bMinusC);
-    const __m128i pb = abs16(aMinusC);
-    const __m128i pc = abs16(_mm_add_epi16(bMinusC, aMinusC));
-    const __m128i notA = _mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc));
+    const __m128i u = _mm_sub_epi16(b, c);
+    const __m128i minus2u = _mm_sub_epi16(zero, _mm_add_epi16(u, u));
+    const __m128i low = _mm_add_epi16(_mm_min_epi16(u, minus2u), c);
+    const __m128i high = _mm_add_epi16(_mm_max_epi16(u, minus2u), c);
+    // b rather than c: 2a >= 3c - b when u > 0, 2a <= 3c - b when u < 0.
+    const __m128i uNegative = _mm_cmpgt_epi16(zero, u);
+    const __m128i threeCMinusB = _mm_sub_epi16(_mm_add_epi16(c, _mm_add_epi16(c, c)), b);
+    const __m128i bound = _mm_srai_epi16(_mm_sub_epi16(_mm_sub_epi16(threeCMinusB, one), uNegative), 1);
     const __m128i plusB = _mm_and_si128(_mm_add_epi16(b, x), lowByte);
     const __m128i plusC = _mm_and_si128(_mm_add_epi16(c, x), lowByte);
     const __m128i plusA = _mm_and_si128(_mm_add_epi16(a, x), lowByte);
-    a = select(notA, select(_mm_cmpgt_epi16(pb, pc), plusC, plusB), plusA);
+    const __m128i notA = _mm_and_si128(_mm_cmpgt_epi16(a, low), _mm_cmpgt_epi16(high, a));
+    const __m128i bNotC = _mm_xor_si128(_mm_cmpgt_epi16(a, bound), uNegative);
+    a = select(notA, select(bNotC, plusB, plusC), plusA);
     c = b;
     return _mm_packus_epi16(a, a);
   });

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,44 @@ TEST(PngUnfilter, VectorRowsMatchTheByteByByteReference) {
           ASSERT_EQ(got, expected);
         }
       }
+}
+
+// Paeth as the PNG format defines it, for filtering rows here.
+int Paeth(int a, int b, int c) {
+  const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// The vector Paeth derives its choice from bounds; every one of the 2^24
+// (left, above, above-left) triples goes through it once, in each channel
+// position of 3- and 4-byte pixels.
+TEST(PngUnfilter, VectorPaethIsRightForEveryTriple) {
+  for (int bpp : {3, 4}) {
+    SCOPED_TRACE(bpp);
+    constexpr std::size_t kPairs = 2048;  // per row: pixel 2j holds a and c, 2j+1 holds b
+    const std::size_t bytes = 2 * kPairs * bpp;
+    Row raw(bytes), prior(bytes), filtered(bytes), got(bytes);
+    std::uint32_t triple = 0;
+    const std::uint64_t total = std::uint64_t{1} << 24;
+    while (triple < total) {
+      for (std::size_t j = 0; j < kPairs; ++j)
+        for (int k = 0; k < bpp; ++k) {
+          const std::uint32_t t = triple < total ? triple++ : 0;
+          const std::size_t first = 2 * j * bpp + k, second = first + bpp;
+          raw[first] = static_cast<std::uint8_t>(t >> 16);
+          prior[first] = static_cast<std::uint8_t>(t);
+          prior[second] = static_cast<std::uint8_t>(t >> 8);
+          raw[second] = static_cast<std::uint8_t>(t * 7);
+        }
+      for (std::size_t i = 0; i < bytes; ++i) {
+        const int a = i >= static_cast<std::size_t>(bpp) ? raw[i - bpp] : 0;
+        const int c = i >= static_cast<std::size_t>(bpp) ? prior[i - bpp] : 0;
+        filtered[i] = static_cast<std::uint8_t>(raw[i] - Paeth(a, prior[i], c));
+      }
+      UnfilterRow(4, filtered.data(), prior.data(), got.data(), bytes, bpp);
+      ASSERT_EQ(got, raw) << "around triple " << triple;
+    }
+  }
 }
 
 // The reference itself, against values worked by hand (3 bytes a pixel).
