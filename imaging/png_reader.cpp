@@ -125,6 +125,11 @@ const bool kHasAvx = __builtin_cpu_supports("avx");
 #endif
 
 // igzip over the IDAT chunks in place, zlib header and Adler-32 checked.
+// One known difference from zlib: igzip takes a dynamic block whose
+// literal/length or distance code does not fill its code space, which zlib
+// refuses ("invalid distances set"). Only a broken or hostile writer makes
+// such a stream, with its checksums right; finding it would mean walking
+// every block, about what zlib's whole inflate costs.
 class Inflater {
  public:
   explicit Inflater(const std::vector<ByteView>& idat) : idat_(idat), state_(std::make_unique<inflate_state>()) {

@@ -296,5 +296,88 @@ TEST(PngReader, SmallZlibWindowIsTakenOnlyWhenTheRowsFitIt) {
   EXPECT_TRUE(ExpectLibpngsAnswer(JoinChunks(WithStream(SplitChunks(written), stream, 1000))));
 }
 
+// Deflate bits, least significant first; Huffman codes most significant first.
+struct BitWriter {
+  Bytes bytes;
+  int used = 8;
+  void put(std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) {
+      if (used == 8) {
+        bytes.push_back(0);
+        used = 0;
+      }
+      bytes.back() |= static_cast<std::uint8_t>(((value >> i) & 1) << used++);
+    }
+  }
+  void code(std::uint32_t code, int length) {
+    for (int i = length - 1; i >= 0; --i) put(code >> i, 1);
+  }
+};
+
+// A 1 x 1 RGB file of one dynamic block: literals 0, 10, 20 (2 bits), 30 and
+// end-of-block (3 bits), and one distance code of distanceBits bits, unused.
+Bytes OnePixelWithDistanceCode(int distanceBits) {
+  BitWriter w;
+  w.put(1, 1);  // final block
+  w.put(2, 2);  // dynamic
+  w.put(0, 5);  // 257 literal/length codes
+  w.put(0, 5);  // 1 distance code
+  w.put(15, 4);  // all 19 code length code lengths follow
+  // The code length code: 3 bits each for 0, 1, 2, 3, 7, 8, 9, 18.
+  const int order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+  int codeOf[19] = {};
+  const int used[8] = {0, 1, 2, 3, 7, 8, 9, 18};
+  for (int i = 0; i < 8; ++i) codeOf[used[i]] = i + 1;
+  for (int symbol : order) w.put(codeOf[symbol] ? 3 : 0, 3);
+  std::vector<int> lengths(258, 0);
+  lengths[0] = lengths[10] = lengths[20] = 2;
+  lengths[30] = lengths[256] = 3;
+  lengths[257] = distanceBits;
+  for (std::size_t i = 0; i < lengths.size();) {
+    std::size_t run = 0;
+    while (i + run < lengths.size() && lengths[i + run] == 0 && run < 138) ++run;
+    if (run >= 11) {
+      w.code(codeOf[18] - 1, 3);
+      w.put(static_cast<std::uint32_t>(run - 11), 7);
+      i += run;
+    } else {
+      w.code(codeOf[lengths[i]] - 1, 3);
+      ++i;
+    }
+  }
+  // The row: filter type 0, then 10, 20, 30; then end-of-block.
+  w.code(0, 2);
+  w.code(1, 2);
+  w.code(2, 2);
+  w.code(6, 3);
+  w.code(7, 3);
+  const std::uint8_t row[4] = {0, 10, 20, 30};
+  Bytes stream = {0x78, 0x01};
+  stream.insert(stream.end(), w.bytes.begin(), w.bytes.end());
+  stream.resize(stream.size() + 4);
+  PutBigEndian(stream.data() + stream.size() - 4, static_cast<std::uint32_t>(adler32(1, row, 4)));
+  Bytes ihdr(13, 0);
+  PutBigEndian(ihdr.data(), 1);
+  PutBigEndian(ihdr.data() + 4, 1);
+  ihdr[8] = 8;
+  ihdr[9] = 2;
+  return JoinChunks({{"IHDR", ihdr}, {"IDAT", stream}, {"IEND", {}}});
+}
+
+// zlib refuses a code that leaves part of its code space unused, but for a
+// single one-bit code; igzip takes it. Only a broken or hostile writer makes
+// one. The fuzz check for PNG lets exactly this through, by libpng's message.
+TEST(PngReader, IncompleteHuffmanCodeIsTheOneKnownDifference) {
+  const Bytes allowed = OnePixelWithDistanceCode(1);
+  EXPECT_TRUE(ExpectLibpngsAnswer(allowed));
+  const Bytes incomplete = OnePixelWithDistanceCode(2);
+  const auto viaLibpng = DecodePngWithLibpng(incomplete);
+  ASSERT_FALSE(viaLibpng.ok());
+  EXPECT_NE(viaLibpng.error().find("invalid distances set"), std::string::npos) << viaLibpng.error();
+  const auto plain = ReadPlainPng(incomplete);
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_TRUE(plain->file() == testing::ValueOrFail(DecodePngWithLibpng(allowed)).file());
+}
+
 }  // namespace
 }  // namespace vantrel::imaging

@@ -81,10 +81,19 @@ Bytes withChecksumsRepaired(ByteView input) {
   return png;
 }
 
+// The one known difference (png_reader.cpp): zlib refuses a Huffman code
+// that does not fill its code space, igzip takes it. Over-full codes, which
+// zlib refuses with the same words, igzip refuses too.
+bool refusedForAnIncompleteCode(const std::string& error) {
+  return error.find("invalid distances set") != std::string::npos ||
+         error.find("invalid literal/lengths set") != std::string::npos;
+}
+
 std::string comparePngReaders(ByteView png) {
   auto plain = imaging::ReadPlainPng(png);
   if (!plain) return {};
   auto viaLibpng = imaging::DecodePngWithLibpng(png);
+  if (!viaLibpng && refusedForAnIncompleteCode(viaLibpng.error())) return {};
   if (!viaLibpng) return "the plain PNG reader took a file libpng refuses: " + viaLibpng.error();
   if (plain->file() != viaLibpng->file()) return "the plain PNG reader and libpng decode a file differently";
   return {};
