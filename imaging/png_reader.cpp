@@ -59,7 +59,8 @@ int storedChannels(std::uint8_t colourType) {
   }
 }
 
-// Signature, IHDR and the chunks up to the image data, with libpng's limits.
+// Signature, IHDR, the chunks up to the image data and the run of IDAT
+// chunks, held to libpng's limits.
 std::optional<Plain> readPlainLayout(ByteView bytes) {
   if (bytes.size() < kHeaderEnd || std::memcmp(bytes.data(), kPngSignature, 8) != 0) return std::nullopt;
   const std::uint8_t* ihdr = bytes.data() + 8;
@@ -88,7 +89,8 @@ std::optional<Plain> readPlainLayout(ByteView bytes) {
       return std::nullopt;
     at += 12 + std::size_t{length};
   }
-  // libpng takes an IDAT of any length up to the image data's own size.
+  // libpng refuses an IDAT longer than both that limit and the image data
+  // itself (with a little room for deflate's own bytes).
   const std::uint64_t idatLimit = std::max<std::uint64_t>(kPngMaxChunkBytes, storedBytes + height);
   // One run of IDAT chunks. libpng never reads what follows the image data,
   // so neither is it looked at here.
@@ -108,8 +110,8 @@ std::optional<Plain> readPlainLayout(ByteView bytes) {
 bool zlibHeaderFits(const std::vector<ByteView>& idat, std::uint64_t outputBytes) {
   std::uint8_t header[2];
   std::size_t got = 0;
-  for (const ByteView& piece : idat)
-    for (std::size_t i = 0; i < piece.size() && got < 2; ++i) header[got++] = piece[i];
+  for (std::size_t k = 0; k < idat.size() && got < 2; ++k)
+    for (std::size_t i = 0; i < idat[k].size() && got < 2; ++i) header[got++] = idat[k][i];
   if (got < 2) return false;
   const int method = header[0] & 0x0F, windowBits = (header[0] >> 4) + 8;
   const bool presetDictionary = (header[1] & 0x20) != 0;
