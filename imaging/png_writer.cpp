@@ -9,11 +9,11 @@
 #include "imaging/buffer_reuse.h"
 #include "imaging/igzip_deflater.h"
 #include "imaging/png_filter.h"
+#include "imaging/png_reader.h"
 
 namespace vantrel::imaging {
 namespace {
 
-constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Rows are filtered this many bytes at a time, so they are still in the cache
 // when igzip reads them.
 constexpr std::size_t kBlockBytes = 128 * 1024;
@@ -60,7 +60,7 @@ Result<Bytes> WritePng(const Bitmap& picture) {
   const std::size_t filteredRow = static_cast<std::size_t>(picture.width()) * channels + 1;
   // Photographs deflate to well under half; more room is found if needed.
   Bytes out = TakeRoom(filteredRow * static_cast<std::size_t>(picture.height()) / 2 + 1024);
-  out.insert(out.end(), kSignature, kSignature + 8);
+  out.insert(out.end(), kPngSignature, kPngSignature + 8);
 
   std::size_t chunk = beginChunk(out, "IHDR");
   appendBigEndian(out, static_cast<std::uint32_t>(picture.width()));
