@@ -5,6 +5,7 @@
 
 #include "batch/lower_extension.h"
 #include "batch/source_names.h"
+#include "imaging/buffer_reuse.h"
 #include "imaging/codec.h"
 #include "imaging/format_table.h"
 #include "imaging/metadata_pixels.h"
@@ -42,7 +43,7 @@ class ScaleOperation final : public Operation {
                           imaging::MetadataNotes& notes) const override {
     auto decoded = imaging::DecodePicture(source);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
-    source = Bytes();
+    imaging::GiveBuffer(std::move(source));  // kept for the next picture
     const imaging::Bitmap& picture = decoded.value();
     const std::int32_t width = params_.keepAspect ? percentOf(picture.width(), params_.percent) : params_.width;
     const std::int32_t height = params_.keepAspect ? percentOf(picture.height(), params_.percent) : params_.height;

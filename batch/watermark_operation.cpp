@@ -1,6 +1,7 @@
 #include "batch/watermark_operation.h"
 
 #include "batch/source_names.h"
+#include "imaging/buffer_reuse.h"
 #include "imaging/codec.h"
 #include "imaging/flatten.h"
 #include "imaging/format_table.h"
@@ -40,7 +41,7 @@ class WatermarkOperation final : public Operation {
 
     auto decoded = imaging::DecodePicture(source);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
-    source = Bytes();
+    imaging::GiveBuffer(std::move(source));  // kept for the next picture
     if (decoded->hasAlpha()) {
       imaging::PictureMetadata metadata = std::move(decoded->metadata());
       decoded = imaging::FlattenOntoWhite(decoded.value());
