@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   const fs::path data = argv[1], out = argv[2];
   copySuite(data / "bmpsuite", out / "bmp", ".bmp");
   copySuite(data / "pngsuite", out / "png", ".png");
+  MakePngSeeds(out / "png");
   MakeJpegSeeds(out / "jpeg");
   MakeTiffSeeds(out / "tiff");
   MakeGifSeeds(out / "gif");

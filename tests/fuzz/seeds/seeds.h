@@ -16,6 +16,7 @@ Bytes TestPixels(int width, int height, int channels);
 void MakeJpegSeeds(const std::filesystem::path& folder);
 void MakeTiffSeeds(const std::filesystem::path& folder);
 void MakeGifSeeds(const std::filesystem::path& folder);
+void MakePngSeeds(const std::filesystem::path& folder);
 void MakeCropSeeds(const std::filesystem::path& testdata, const std::filesystem::path& folder);
 void MakeWatermarkSeeds(const std::filesystem::path& testdata, const std::filesystem::path& folder);
 void MakeProfileSeeds(const std::filesystem::path& folder);
