@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "batch/source_names.h"
-#include "imaging/format_table.h"
-#include "imaging/reencode.h"
+#include "imaging/formats/format_table.h"
+#include "imaging/operations/reencode.h"
 #include "platform/files/folder_listing.h"
 
 namespace vantrel::batch {

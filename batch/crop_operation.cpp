@@ -4,13 +4,13 @@
 #include <span>
 
 #include "batch/source_names.h"
-#include "imaging/codec.h"
-#include "imaging/crop_bitmap.h"
-#include "imaging/crop_bmp.h"
-#include "imaging/format_table.h"
-#include "imaging/little_endian.h"
-#include "imaging/metadata_pixels.h"
-#include "imaging/metadata_write.h"
+#include "imaging/formats/codec.h"
+#include "imaging/operations/crop_bitmap.h"
+#include "imaging/operations/crop_bmp.h"
+#include "imaging/formats/format_table.h"
+#include "imaging/pixels/little_endian.h"
+#include "imaging/metadata/metadata_pixels.h"
+#include "imaging/formats/metadata_write.h"
 #include "platform/files/file_reader.h"
 
 namespace vantrel::batch {

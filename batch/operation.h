@@ -6,7 +6,7 @@
 #include "batch/run_request.h"
 #include "common/bytes.h"
 #include "common/result.h"
-#include "imaging/metadata.h"
+#include "imaging/pixels/picture_metadata.h"
 
 namespace vantrel::batch {
 

@@ -12,7 +12,7 @@
 #include "batch/operation.h"
 #include "batch/run_progress.h"
 #include "batch/source_names.h"
-#include "imaging/buffer_reuse.h"
+#include "imaging/pixels/buffer_reuse.h"
 #include "platform/files/whole_file.h"
 
 namespace vantrel::batch {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "batch/run.h"
-#include "imaging/metadata.h"
+#include "imaging/pixels/picture_metadata.h"
 
 namespace vantrel::batch {
 

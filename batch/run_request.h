@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/bytes.h"
-#include "imaging/codec.h"
+#include "imaging/formats/codec.h"
 
 namespace vantrel::batch {
 

@@ -5,12 +5,12 @@
 
 #include "batch/lower_extension.h"
 #include "batch/source_names.h"
-#include "imaging/buffer_reuse.h"
-#include "imaging/codec.h"
-#include "imaging/format_table.h"
-#include "imaging/metadata_pixels.h"
-#include "imaging/metadata_write.h"
-#include "imaging/scale_picture.h"
+#include "imaging/pixels/buffer_reuse.h"
+#include "imaging/formats/codec.h"
+#include "imaging/formats/format_table.h"
+#include "imaging/metadata/metadata_pixels.h"
+#include "imaging/formats/metadata_write.h"
+#include "imaging/operations/scale_picture.h"
 
 namespace vantrel::batch {
 namespace {

@@ -1,11 +1,11 @@
 #include "batch/watermark_operation.h"
 
 #include "batch/source_names.h"
-#include "imaging/buffer_reuse.h"
-#include "imaging/codec.h"
-#include "imaging/flatten.h"
-#include "imaging/format_table.h"
-#include "imaging/watermark_compositor.h"
+#include "imaging/pixels/buffer_reuse.h"
+#include "imaging/formats/codec.h"
+#include "imaging/pixels/flatten.h"
+#include "imaging/formats/format_table.h"
+#include "imaging/operations/watermark_compositor.h"
 
 namespace vantrel::batch {
 namespace {

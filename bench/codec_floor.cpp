@@ -22,10 +22,10 @@
 #include <thread>
 #include <vector>
 
-#include "imaging/codec.h"
-#include "imaging/buffer_reuse.h"
-#include "imaging/crop_bmp.h"
-#include "imaging/scale_picture.h"
+#include "imaging/formats/codec.h"
+#include "imaging/pixels/buffer_reuse.h"
+#include "imaging/operations/crop_bmp.h"
+#include "imaging/operations/scale_picture.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <vector>
 
-#include "imaging/bitmap.h"
-#include "imaging/buffer_reuse.h"
-#include "imaging/crop_bmp.h"
-#include "imaging/flatten.h"
-#include "imaging/jpeg_markers.h"
-#include "imaging/png_filter.h"
-#include "imaging/png_reader.h"
-#include "imaging/png_writer.h"
-#include "imaging/scale_picture.h"
-#include "imaging/watermark_compositor.h"
+#include "imaging/pixels/bitmap.h"
+#include "imaging/pixels/buffer_reuse.h"
+#include "imaging/operations/crop_bmp.h"
+#include "imaging/pixels/flatten.h"
+#include "imaging/formats/jpeg/jpeg_markers.h"
+#include "imaging/formats/png/png_filter.h"
+#include "imaging/formats/png/png_reader.h"
+#include "imaging/formats/png/png_writer.h"
+#include "imaging/operations/scale_picture.h"
+#include "imaging/operations/watermark_compositor.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "cli/watermark_source.h"
 
-#include "imaging/codec.h"
-#include "imaging/flatten.h"
+#include "imaging/formats/codec.h"
+#include "imaging/pixels/flatten.h"
 #include "platform/files/whole_file.h"
 
 #ifdef VANTREL_HAS_TEXT

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "imaging/codec.h"
+#include "imaging/formats/codec.h"
 #include "platform/files/whole_file.h"
 
 namespace vantrel::pickers {

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <mutex>
 
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 
 namespace vantrel::text {
 namespace {

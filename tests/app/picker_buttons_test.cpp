@@ -9,8 +9,8 @@
 #include <set>
 
 #include "app/support/window_fixture.h"
-#include "imaging/bitmap.h"
-#include "imaging/codec.h"
+#include "imaging/pixels/bitmap.h"
+#include "imaging/formats/codec.h"
 #include "platform/text/watermark_text.h"
 #include "settings/settings_store.h"
 

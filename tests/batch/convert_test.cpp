@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/run.h"
-#include "imaging/codec.h"
+#include "imaging/formats/codec.h"
 #include "support/temp_dir.h"
 
 namespace vantrel::batch {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "batch/operation.h"
-#include "imaging/crop_bmp.h"
+#include "imaging/operations/crop_bmp.h"
 #include "imaging/support/raw_bmp.h"
 #include "support/operation_fixtures.h"
 

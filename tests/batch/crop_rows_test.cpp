@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "batch/operation.h"
-#include "imaging/crop_bmp.h"
+#include "imaging/operations/crop_bmp.h"
 #include "imaging/support/raw_bmp.h"
 #include "platform/files/folder_listing.h"
 #include "support/operation_fixtures.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "imaging/codec.h"
+#include "imaging/formats/codec.h"
 #include "imaging/metadata_test_support.h"
 #include "support/operation_fixtures.h"
 #include "support/temp_dir.h"

@@ -2,7 +2,7 @@
 
 #include "batch/operation.h"
 #include "imaging/support/raw_bmp.h"
-#include "imaging/watermark_compositor.h"
+#include "imaging/operations/watermark_compositor.h"
 #include "support/operation_fixtures.h"
 
 namespace vantrel::batch {

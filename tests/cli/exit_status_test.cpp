@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/support/run_program.h"
-#include "imaging/codec.h"
+#include "imaging/formats/codec.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "cli/arguments.h"
 #include "cli/support/run_program.h"
-#include "imaging/codec.h"
+#include "imaging/formats/codec.h"
 #include "imaging/metadata_test_support.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/bytes.h"
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 #include "platform/files/whole_file.h"
 
 namespace vantrel::imaging::bmptest {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "imaging/bitmap.h"
-#include "imaging/buffer_reuse.h"
+#include "imaging/pixels/bitmap.h"
+#include "imaging/pixels/buffer_reuse.h"
 
 namespace vantrel::imaging {
 namespace {

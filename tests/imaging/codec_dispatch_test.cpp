@@ -3,7 +3,7 @@
 #include <string>
 
 #include "codec_test_pictures.h"
-#include "imaging/codec.h"
+#include "imaging/formats/codec.h"
 
 namespace vantrel::imaging {
 namespace {

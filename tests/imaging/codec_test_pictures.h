@@ -14,7 +14,7 @@
 
 #include "common/bytes.h"
 #include "common/result.h"
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 
 namespace vantrel::imaging::testing {
 

@@ -1,4 +1,4 @@
-#include "imaging/crop_bitmap.h"
+#include "imaging/operations/crop_bitmap.h"
 
 #include <gtest/gtest.h>
 

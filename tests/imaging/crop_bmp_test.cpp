@@ -1,4 +1,4 @@
-#include "imaging/crop_bmp.h"
+#include "imaging/operations/crop_bmp.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "imaging/codec.h"
-#include "imaging/crop_bitmap.h"
+#include "imaging/formats/codec.h"
+#include "imaging/operations/crop_bitmap.h"
 #include "support/raw_bmp.h"
 #include "support/temp_dir.h"
 

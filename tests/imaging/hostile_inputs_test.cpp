@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "imaging/codec.h"
-#include "imaging/crop_bmp.h"
-#include "imaging/format_codecs.h"
+#include "imaging/formats/codec.h"
+#include "imaging/operations/crop_bmp.h"
+#include "imaging/formats/format_codecs.h"
 #include "imaging/support/hostile_files.h"
-#include "imaging/watermark_compositor.h"
+#include "imaging/operations/watermark_compositor.h"
 #include "support/resource_use.h"
 #include "support/temp_dir.h"
 

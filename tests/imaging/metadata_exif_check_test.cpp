@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "imaging/codec.h"
-#include "imaging/metadata_exif_check.h"
+#include "imaging/formats/codec.h"
+#include "imaging/metadata/metadata_exif_check.h"
 #include "metadata_test_support.h"
 
 namespace vantrel::imaging {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "imaging/codec.h"
-#include "imaging/metadata_jpeg.h"
+#include "imaging/formats/codec.h"
+#include "imaging/formats/jpeg/metadata_jpeg.h"
 #include "metadata_test_support.h"
 
 namespace vantrel::imaging {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/codec.h"
-#include "imaging/metadata_png.h"
+#include "imaging/formats/codec.h"
+#include "imaging/formats/png/metadata_png.h"
 #include "metadata_test_support.h"
 
 namespace vantrel::imaging {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "imaging/codec.h"
+#include "imaging/formats/codec.h"
 #include "metadata_test_support.h"
 
 namespace vantrel::imaging {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "codec_test_pictures.h"
-#include "imaging/format_codecs.h"
+#include "imaging/formats/format_codecs.h"
 
 namespace vantrel::imaging {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "codec_test_pictures.h"
-#include "imaging/format_codecs.h"
-#include "imaging/png_reader.h"
-#include "imaging/png_writer.h"
+#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/png/png_reader.h"
+#include "imaging/formats/png/png_writer.h"
 
 // Our plain PNG reader against libpng: whatever it takes, it must decode to
 // the very bytes libpng gives, and DecodePng must accept and refuse as libpng does.

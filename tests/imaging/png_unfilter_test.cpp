@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/png_unfilter.h"
+#include "imaging/formats/png/png_unfilter.h"
 
 namespace vantrel::imaging {
 namespace {

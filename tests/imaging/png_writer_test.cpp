@@ -7,7 +7,7 @@
 #include <string>
 
 #include "codec_test_pictures.h"
-#include "imaging/png_writer.h"
+#include "imaging/formats/png/png_writer.h"
 
 namespace vantrel::imaging {
 namespace {

@@ -1,4 +1,4 @@
-#include "imaging/reencode.h"
+#include "imaging/operations/reencode.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "codec_test_pictures.h"
-#include "imaging/format_codecs.h"
-#include "imaging/format_table.h"
+#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/format_table.h"
 #include "support/temp_dir.h"
 
 namespace vantrel::imaging {

@@ -1,4 +1,4 @@
-#include "imaging/scale_picture.h"
+#include "imaging/operations/scale_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "imaging/watermark_compositor.h"
+#include "imaging/operations/watermark_compositor.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 
 #include "batch/run.h"
 #include "batch/support/operation_fixtures.h"
-#include "imaging/codec.h"
+#include "imaging/formats/codec.h"
 #include "support/temp_dir.h"
 
 // Real pictures and a watching observer for runs that meet a failing disk.

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "batch/run.h"
-#include "imaging/bitmap.h"
-#include "imaging/codec.h"
+#include "imaging/pixels/bitmap.h"
+#include "imaging/formats/codec.h"
 #include "support/temp_dir.h"
 
 // Small pictures and runs for operation tests.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fuzz/seeds/seeds.h"
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 #include "settings/gbk_text.h"
 
 namespace vantrel::fuzz::seeds {

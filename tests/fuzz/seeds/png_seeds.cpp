@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz/seeds/seeds.h"
-#include "imaging/bitmap.h"
-#include "imaging/codec.h"
+#include "imaging/pixels/bitmap.h"
+#include "imaging/formats/codec.h"
 
 namespace vantrel::fuzz::seeds {
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "fuzz/support/harness.h"
-#include "imaging/crop_bitmap.h"
-#include "imaging/crop_bmp.h"
-#include "imaging/format_codecs.h"
-#include "imaging/little_endian.h"
+#include "imaging/operations/crop_bitmap.h"
+#include "imaging/operations/crop_bmp.h"
+#include "imaging/formats/format_codecs.h"
+#include "imaging/pixels/little_endian.h"
 
 namespace vantrel::fuzz {
 namespace {

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "fuzz/support/harness.h"
-#include "imaging/codec.h"
-#include "imaging/format_codecs.h"
-#include "imaging/little_endian.h"
+#include "imaging/formats/codec.h"
+#include "imaging/formats/format_codecs.h"
+#include "imaging/pixels/little_endian.h"
 
 namespace vantrel::fuzz {
 namespace {

@@ -2,13 +2,13 @@
 #include <string>
 
 #include "fuzz/support/harness.h"
-#include "imaging/codec.h"
-#include "imaging/metadata_exif_check.h"
-#include "imaging/metadata_jpeg.h"
-#include "imaging/metadata_pixels.h"
-#include "imaging/metadata_png.h"
-#include "imaging/metadata_tiff.h"
-#include "imaging/metadata_write.h"
+#include "imaging/formats/codec.h"
+#include "imaging/metadata/metadata_exif_check.h"
+#include "imaging/formats/jpeg/metadata_jpeg.h"
+#include "imaging/metadata/metadata_pixels.h"
+#include "imaging/formats/png/metadata_png.h"
+#include "imaging/formats/tiff/metadata_tiff.h"
+#include "imaging/formats/metadata_write.h"
 
 namespace vantrel::fuzz {
 namespace {

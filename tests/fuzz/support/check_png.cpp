@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/support/harness.h"
-#include "imaging/png_reader.h"
+#include "imaging/formats/png/png_reader.h"
 
 namespace vantrel::fuzz {
 namespace {

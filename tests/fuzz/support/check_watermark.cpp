@@ -3,8 +3,8 @@
 #include <string>
 
 #include "fuzz/support/harness.h"
-#include "imaging/bmp24_layout.h"
-#include "imaging/watermark_compositor.h"
+#include "imaging/formats/bmp/bmp24_layout.h"
+#include "imaging/operations/watermark_compositor.h"
 
 namespace vantrel::fuzz {
 namespace {

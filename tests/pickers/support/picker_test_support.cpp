@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "imaging/bitmap.h"
-#include "imaging/codec.h"
+#include "imaging/pixels/bitmap.h"
+#include "imaging/formats/codec.h"
 
 namespace vantrel::pickers::testing {
 

@@ -1,0 +1,71 @@
+#include "imaging/formats/jpeg/jpeg_markers.h"
+
+#include <algorithm>
+
+namespace vantrel::imaging {
+
+namespace {
+
+bool isFrameMarker(std::uint8_t marker) {
+  // SOF0 to SOF15 less DHT (C4), JPG (C8) and DAC (CC).
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+std::uint64_t countBlocks(const std::uint8_t* frame, std::size_t length) {
+  // Precision, height, width, component count, then id, sampling, table each.
+  if (length < 6) return 0;
+  const std::uint64_t height = (frame[1] << 8) | frame[2], width = (frame[3] << 8) | frame[4];
+  const std::size_t components = frame[5];
+  if (length < 6 + 3 * components) return 0;
+  int hMax = 1, vMax = 1;
+  for (std::size_t c = 0; c < components; ++c) {
+    hMax = std::max(hMax, frame[6 + 3 * c + 1] >> 4);
+    vMax = std::max(vMax, frame[6 + 3 * c + 1] & 15);
+  }
+  std::uint64_t blocks = 0;
+  for (std::size_t c = 0; c < components; ++c) {
+    const int h = std::max(1, frame[6 + 3 * c + 1] >> 4), v = std::max(1, frame[6 + 3 * c + 1] & 15);
+    const std::uint64_t columns = (width * h + hMax - 1) / hMax, rows = (height * v + vMax - 1) / vMax;
+    blocks += ((columns + 7) / 8) * ((rows + 7) / 8);
+  }
+  return blocks;
+}
+
+}  // namespace
+
+JpegSegments ReadJpegSegments(ByteView jpeg) {
+  JpegSegments found;
+  ForEachJpegSegment(jpeg, [&](std::uint8_t marker, ByteView payload) {
+    const std::uint8_t* body = payload.data();
+    if (marker == 0xEE && payload.size() >= 5 && std::equal(body, body + 5, "Adobe")) found.adobe = true;
+    if (isFrameMarker(marker) && !found.frame) {
+      found.frame = true;
+      found.arithmetic = marker >= 0xC9;  // SOF9 to SOF15
+      found.blocks = countBlocks(body, payload.size());
+    }
+  });
+  return found;
+}
+
+std::uint64_t LeastCodedBytes(const JpegSegments& segments, int width, int height) {
+  if (segments.arithmetic) return 0;
+  if (segments.frame) return segments.blocks / 8;
+  return ((width + 7ull) / 8) * ((height + 7ull) / 8) / 8;
+}
+
+void CmykToBitmap(const std::uint8_t* cmyk, std::size_t cmykPitch, bool inverted, Bitmap& picture) {
+  for (std::int32_t y = 0; y < picture.height(); ++y) {
+    const std::uint8_t* in = cmyk + static_cast<std::size_t>(y) * cmykPitch;
+    std::uint8_t* out = picture.row(y);
+    for (std::int32_t x = 0; x < picture.width(); ++x, in += 4, out += 3) {
+      // Amount of light left: 255 - ink, or the stored value when inverted.
+      const unsigned k = inverted ? in[3] : 255u - in[3];
+      for (int c = 0; c < 3; ++c) {
+        const unsigned v = inverted ? in[c] : 255u - in[c];
+        out[2 - c] = static_cast<std::uint8_t>((v * k + 127u) / 255u);
+      }
+    }
+  }
+}
+
+}  // namespace vantrel::imaging

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "common/bytes.h"
+#include "common/result.h"
+#include "imaging/pixels/bitmap.h"
+
+// The two PNG decoders behind DecodePng (format_codecs.h): our own reader for
+// the plain files nearly every PNG is, and libpng for everything else. Only
+// DecodePng, the tests and the fuzz targets call them directly.
+namespace vantrel::imaging {
+
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// What libpng is set to accept; the plain reader takes no file beyond it.
+// libpng's own default side limit, stated so it cannot change under us; the
+// pixel count is checked against Bitmap::kMaxPixels separately.
+constexpr std::uint32_t kPngMaxSide = 1000000;
+// Largest chunk other than IDAT.
+constexpr std::uint32_t kPngMaxChunkBytes = 8u << 20;
+// Deflate never packs more than 1032 bytes into one.
+constexpr std::uint64_t kPngMaxDeflateRatio = 1032;
+
+inline std::uint32_t PngUint32(const std::uint8_t* p) {
+  return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+         (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
+}
+
+// Decodes an 8-bit, non-interlaced grey, grey+alpha, RGB or RGBA file without
+// tRNS or PLTE, whose every chunk up to the image data is whole with a valid
+// checksum and whose zlib stream fills the rows exactly and ends exactly with
+// the image data. Anything else, damage included, gives nullopt, and libpng
+// decides. What it gives is what DecodePngWithLibpng gives, byte for byte.
+std::optional<Bitmap> ReadPlainPng(ByteView bytes);
+
+// libpng's decoding: palettes and low bit depths expanded, 16 bits scaled to
+// 8, grey widened to colour, tRNS turned into alpha.
+Result<Bitmap> DecodePngWithLibpng(ByteView bytes);
+
+}  // namespace vantrel::imaging

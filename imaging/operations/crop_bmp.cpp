@@ -1,0 +1,124 @@
+#include "imaging/operations/crop_bmp.h"
+
+#include <cstring>
+#include <string>
+
+#include "imaging/pixels/buffer_reuse.h"
+#include "imaging/pixels/little_endian.h"
+
+namespace vantrel::imaging {
+namespace {
+
+constexpr std::size_t kHeaders = 54;
+constexpr std::size_t kColourTable = 1024;
+
+Result<BmpCropPlan> refuse(std::string reason) { return Result<BmpCropPlan>::failure(std::move(reason)); }
+
+std::uint64_t strideOf(std::int64_t width, int bits) {
+  return static_cast<std::uint64_t>(((width * bits + 31) >> 5) << 2);
+}
+
+}  // namespace
+
+Result<BmpCropPlan> PlanCropBmp(ByteView head, std::uint64_t fileSize, const CropRect& rect) {
+  if (head.size() > fileSize) return refuse("BMP 文件头无效");
+  if (head.size() < kHeaders || head[0] != 'B' || head[1] != 'M') return refuse("不是 BMP 图片");
+  const std::uint8_t* in = head.data();
+  const std::uint32_t headerSize = le::get32(in + 14);
+  const std::int32_t pictureWidth = le::getSigned32(in + 18);
+  const std::int32_t pictureHeight = le::getSigned32(in + 22);
+  const int bits = le::get16(in + 28);
+  if (headerSize < 40 || headerSize > fileSize - 14) return refuse("不支持这种 BMP 文件头");
+  if (le::get32(in + 30) != 0) return refuse("压缩的 BMP 不能按字节剪裁");
+
+  int bytesPerPixel = 0;
+  switch (bits) {
+    case 32:
+      bytesPerPixel = 4;
+      break;
+    case 24:
+      bytesPerPixel = 3;
+      break;
+    case 16:
+      bytesPerPixel = 2;
+      break;
+    case 8:
+      bytesPerPixel = 1;
+      break;
+    default:
+      return refuse("不能按字节剪裁 " + std::to_string(bits) + " 位的 BMP");
+  }
+  if (pictureHeight < 0) return refuse("自上而下存储的 BMP 不能按字节剪裁");
+
+  // The colour table follows the information header; its entry count says how
+  // long it is (0: all 256). The rows start where the file header says.
+  const std::size_t tableAt = 14 + headerSize;
+  std::size_t tableBytes = 0;
+  if (bits == 8) {
+    const std::uint32_t colours = le::get32(in + 46);
+    if (colours > 256) return refuse("BMP 的调色板无效");
+    tableBytes = (colours == 0 ? 256 : colours) * std::size_t{4};
+    if (tableAt + tableBytes > fileSize) return refuse("BMP 的调色板不完整");
+    if (tableAt + tableBytes > head.size()) return refuse("BMP 文件头超出已读部分");
+  }
+  const std::size_t sourceDataOffset = le::get32(in + 10);
+  if (sourceDataOffset < tableAt + tableBytes) return refuse("BMP 的像素数据位置无效");
+  const std::size_t dataOffset = bits == 8 ? kHeaders + kColourTable : kHeaders;
+
+  const auto clipped = ClipCropRect(pictureWidth, pictureHeight, rect);
+  if (!clipped) return refuse(clipped.error());
+  const CropRect cut = clipped.value();
+
+  BmpCropPlan plan;
+  plan.sourceStride = strideOf(pictureWidth, bits);
+  plan.outputStride = static_cast<std::size_t>(strideOf(cut.width, bits));
+  plan.rowBytes = static_cast<std::size_t>(cut.width) * bytesPerPixel;
+  plan.outputRowsAt = dataOffset;
+  if (cut.width > 0 && cut.height > 0) {
+    // Rows are stored bottom-up: the rectangle's bottom row comes first, and
+    // the last byte read is in its top row.
+    const auto firstStoredRow = static_cast<std::uint64_t>(std::int64_t{pictureHeight} - cut.y - cut.height);
+    plan.firstRowAt =
+        sourceDataOffset + firstStoredRow * plan.sourceStride + static_cast<std::uint64_t>(cut.x) * bytesPerPixel;
+    const auto topStoredRow = static_cast<std::uint64_t>(pictureHeight - cut.y - 1);
+    std::uint64_t end = 0;
+    if (__builtin_mul_overflow(topStoredRow, plan.sourceStride, &end) ||
+        __builtin_add_overflow(
+            end, sourceDataOffset + static_cast<std::uint64_t>(cut.x) * bytesPerPixel + plan.rowBytes, &end) ||
+        end > fileSize)
+      return refuse("BMP 数据不完整");
+    plan.rows = cut.height;
+  }
+  const std::uint64_t total = dataOffset + std::uint64_t{plan.outputStride} * static_cast<std::uint64_t>(cut.height);
+  if (total > 0xFFFFFFFFu) return refuse("剪裁结果过大");
+
+  // Rows are copied over this; their padding and the header must be zero.
+  plan.output = TakeBuffer(static_cast<std::size_t>(total));
+  std::memset(plan.output.data(), 0, plan.output.size());
+  std::uint8_t* o = plan.output.data();
+  o[0] = 'B';
+  o[1] = 'M';
+  le::put32(o + 2, static_cast<std::uint32_t>(total));
+  le::put32(o + 10, static_cast<std::uint32_t>(dataOffset));
+  le::put32(o + 14, 40);
+  le::put32(o + 18, static_cast<std::uint32_t>(cut.width));
+  le::put32(o + 22, static_cast<std::uint32_t>(cut.height));
+  le::put16(o + 26, 1);
+  le::put16(o + 28, static_cast<std::uint16_t>(bits));
+  if (bits == 8) std::memcpy(o + kHeaders, in + tableAt, tableBytes);
+  if (plan.rowBytes == 0) plan.rows = 0;
+  return plan;
+}
+
+Result<Bytes> CropBmp(ByteView source, const CropRect& rect) {
+  auto planned = PlanCropBmp(source, source.size(), rect);
+  if (!planned) return Result<Bytes>::failure(planned.error());
+  BmpCropPlan& plan = planned.value();
+  const std::uint8_t* from = source.data() + plan.firstRowAt;
+  std::uint8_t* to = plan.output.data() + plan.outputRowsAt;
+  for (std::int32_t i = 0; i < plan.rows; ++i, from += plan.sourceStride, to += plan.outputStride)
+    std::memcpy(to, from, plan.rowBytes);
+  return std::move(plan.output);
+}
+
+}  // namespace vantrel::imaging

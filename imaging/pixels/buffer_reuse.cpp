@@ -1,0 +1,75 @@
+#include "imaging/pixels/buffer_reuse.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vantrel::imaging {
+namespace {
+
+// A picture's work needs a few big buffers at once: the source file, the
+// decoded picture, a scaled copy, the encoded result.
+constexpr std::size_t kMaxKept = 4;
+// Smaller buffers come from the allocator's own free lists anyway.
+constexpr std::size_t kSmallest = 256 * 1024;
+
+struct Kept {
+  int scopes = 0;
+  std::vector<Bytes> buffers;
+};
+
+thread_local Kept kept;
+
+// The kept buffer that fits with the least room to spare, preferring those
+// that need no filling to reach size; buffers.end() when none has the room.
+std::vector<Bytes>::iterator bestFit(std::size_t size) {
+  auto best = kept.buffers.end();
+  auto score = [size](const Bytes& b) { return std::pair(b.size() < size, b.capacity()); };
+  for (auto it = kept.buffers.begin(); it != kept.buffers.end(); ++it)
+    if (it->capacity() >= size && (best == kept.buffers.end() || score(*it) < score(*best))) best = it;
+  return best;
+}
+
+Bytes takeKept(std::size_t size) {
+  if (kept.scopes == 0 || size < kSmallest) return {};
+  const auto it = bestFit(size);
+  if (it == kept.buffers.end()) return {};
+  Bytes buffer = std::move(*it);
+  kept.buffers.erase(it);
+  return buffer;
+}
+
+}  // namespace
+
+BufferReuse::BufferReuse() { ++kept.scopes; }
+
+BufferReuse::~BufferReuse() {
+  if (--kept.scopes == 0) kept.buffers.clear();
+}
+
+Bytes TakeBuffer(std::size_t size) {
+  Bytes buffer = takeKept(size);
+  // Shrinking costs nothing; growing fills only the new part, in memory that
+  // is already mapped.
+  buffer.resize(size);
+  return buffer;
+}
+
+Bytes TakeRoom(std::size_t capacity) {
+  Bytes buffer = takeKept(capacity);
+  buffer.clear();
+  buffer.reserve(capacity);
+  return buffer;
+}
+
+void GiveBuffer(Bytes&& buffer) {
+  if (kept.scopes == 0 || buffer.capacity() < kSmallest) return;
+  if (kept.buffers.size() == kMaxKept) {
+    auto smallest = std::min_element(kept.buffers.begin(), kept.buffers.end(),
+                                     [](const Bytes& a, const Bytes& b) { return a.capacity() < b.capacity(); });
+    if (smallest->capacity() >= buffer.capacity()) return;
+    kept.buffers.erase(smallest);
+  }
+  kept.buffers.push_back(std::move(buffer));
+}
+
+}  // namespace vantrel::imaging
