@@ -1,9 +1,16 @@
 #include "app/main_window.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 #include "app/about_window.h"
+#include "app/colour_picker.h"
+#include "app/crop_boxes.h"
+#include "app/font_chooser.h"
 #include "app/run_session.h"
 #include "sources/destination_folder.h"
 #include "sources/source_list.h"
@@ -28,36 +35,27 @@ MainWindow::MainWindow(const WindowEnvironment& environment, QWidget* parent)
       programDirectory_(environment.programDirectory) {
   LoadIcons();
   ui_->setupUi(this);
+  c_ = BindMainWindow(*ui_);
   setFixedSize(size());
   QPalette colours = palette();
   colours.setColor(QPalette::Window, kWindowColour);
   setPalette(colours);
   setAutoFillBackground(true);
   // The tool pages share the window's colour instead of the style's panel.
-  for (int page = 0; page < ui_->选择夹1->count(); ++page) ui_->选择夹1->widget(page)->setAutoFillBackground(true);
+  for (int page = 0; page < c_.tools.pages->count(); ++page) c_.tools.pages->widget(page)->setAutoFillBackground(true);
   setMouseTracking(true);
-  for (QGroupBox* box : {ui_->分组框1, ui_->分组框2}) {
+  for (QGroupBox* box : {c_.sourceGroup, c_.toolGroup}) {
     box->setMouseTracking(true);
     box->installEventFilter(this);
   }
-  ui_->进度标签底->hide();
-  ui_->进度标签顶->hide();
-  ui_->stopButton->hide();
-  ui_->stopButton->setFocusPolicy(Qt::NoFocus);
+  c_.runBar.track->hide();
+  c_.runBar.fill->hide();
+  c_.runBar.stop->hide();
+  c_.runBar.stop->setFocusPolicy(Qt::NoFocus);
 
-  sources::SourceListControls list;
-  list.folderMode = ui_->单选框1;
-  list.fileMode = ui_->单选框2;
-  list.list = ui_->列表框1;
-  list.add = ui_->按钮1;
-  list.remove = ui_->按钮2;
-  list.clear = ui_->按钮4;
-  list.sourceFormat = ui_->组合框2;
-  list.tools = ui_->选择夹1;
-  list.preview = ui_->图片框1;
-  list.tip = ui_->气球提示框1;
-  sourceList_ = std::make_unique<sources::SourceList>(list, store_, dialogs_, programDirectory_, this);
-  destination_ = std::make_unique<sources::DestinationFolder>(ui_->标签3, ui_->按钮3, store_, dialogs_, this);
+  sourceList_ = std::make_unique<sources::SourceList>(c_.sources, store_, dialogs_, programDirectory_, this);
+  destination_ = std::make_unique<sources::DestinationFolder>(c_.destination.folder, c_.destination.choose, store_,
+                                                              dialogs_, this);
   session_ = std::make_unique<RunSession>();
 
   startUp();
@@ -66,9 +64,9 @@ MainWindow::MainWindow(const WindowEnvironment& environment, QWidget* parent)
   connectToolButtons();
   connectRuns();
 
-  connect(ui_->按钮5, &QPushButton::clicked, this, &MainWindow::openCropRegionPicker);
-  connect(ui_->按钮11, &QPushButton::clicked, this, &MainWindow::openWatermarkTextRenderer);
-  connect(ui_->按钮8, &QPushButton::clicked, this, &MainWindow::openWatermarkPositionPicker);
+  connect(c_.crop.pick, &QPushButton::clicked, this, &MainWindow::openCropRegionPicker);
+  connect(c_.watermark.render, &QPushButton::clicked, this, &MainWindow::openWatermarkTextRenderer);
+  connect(c_.watermark.place, &QPushButton::clicked, this, &MainWindow::openWatermarkPositionPicker);
 }
 
 MainWindow::~MainWindow() = default;
@@ -76,94 +74,94 @@ MainWindow::~MainWindow() = default;
 void MainWindow::startUp() {
   restoreLayoutValues();
   sourceList_->setReturnPage(kCropPage);
-  ui_->超级按钮4->setFocus();
-  ui_->选择夹1->setCurrentIndex(kFormatPage);
-  ui_->组合框2->setCurrentIndex(1);  // ".bmp"
-  ui_->组合框3->setCurrentIndex(0);  // ".jpg"
-  for (int size = kSmallestFontSize; size <= kLargestFontSize; ++size) ui_->组合框1->addItem(QString::number(size));
+  c_.tools.format->setFocus();
+  c_.tools.pages->setCurrentIndex(kFormatPage);
+  c_.format.source->setCurrentIndex(1);  // ".bmp"
+  c_.format.target->setCurrentIndex(0);  // ".jpg"
+  for (int size = kSmallestFontSize; size <= kLargestFontSize; ++size)
+    c_.watermark.fontSize->addItem(QString::number(size));
   restoreWatermarkValues();
 }
 
 void MainWindow::restoreLayoutValues() {
   const settings::LayoutValues values = store_.layoutValues();
   destination_->restore(values.destination);
-  ui_->编辑框1->setText(QString::fromStdString(values.cropTop));
-  ui_->编辑框2->setText(QString::fromStdString(values.cropLeft));
-  ui_->编辑框3->setText(QString::fromStdString(values.cropHeight));
-  ui_->编辑框4->setText(QString::fromStdString(values.cropWidth));
-  ui_->编辑框5->setText(QString::fromStdString(values.scalePercent));
-  ui_->选择框1->setChecked(values.keepRatio);
-  ui_->编辑框6->setText(QString::fromStdString(values.scaleWidth));
-  ui_->编辑框7->setText(QString::fromStdString(values.scaleHeight));
+  RestoreCropBoxes(c_.crop.boxes, values);
+  const ScaleControls& scale = c_.scale;
+  scale.percent->setText(QString::fromStdString(values.scalePercent));
+  scale.keepRatio->setChecked(values.keepRatio);
+  scale.width->setText(QString::fromStdString(values.scaleWidth));
+  scale.height->setText(QString::fromStdString(values.scaleHeight));
   // A checked box means percentage mode, where the size boxes take no input.
-  ui_->编辑框6->setEnabled(!values.keepRatio);
-  ui_->编辑框7->setEnabled(!values.keepRatio);
+  scale.width->setEnabled(!values.keepRatio);
+  scale.height->setEnabled(!values.keepRatio);
   sourceList_->restore(values.sourceMode, values.sourceEntries);
 }
 
 void MainWindow::restoreWatermarkValues() {
   const settings::WatermarkValues values = store_.watermarkValues();
-  ui_->编辑框8->setText(QString::fromStdString(values.text));
+  const WatermarkControls& watermark = c_.watermark;
+  watermark.text->setText(QString::fromStdString(values.text));
   const QString size = QString::fromStdString(values.fontSize);
-  const int listed = ui_->组合框1->findText(size);
+  const int listed = watermark.fontSize->findText(size);
   if (listed >= 0) {
-    ui_->组合框1->setCurrentIndex(listed);
+    watermark.fontSize->setCurrentIndex(listed);
   } else {
-    ui_->组合框1->setEditText(size);
+    watermark.fontSize->setEditText(size);
   }
-  ui_->颜色选择器1->setWindowsColour(values.fontColour);
-  ui_->编辑框9->setText(QString::fromStdString(values.left));
-  ui_->编辑框10->setText(QString::fromStdString(values.top));
-  ui_->高级字体选择框1->setFontName(QString::fromStdString(values.fontName));
+  watermark.colour->setWindowsColour(values.fontColour);
+  watermark.left->setText(QString::fromStdString(values.left));
+  watermark.top->setText(QString::fromStdString(values.top));
+  watermark.font->setFontName(QString::fromStdString(values.fontName));
 }
 
 void MainWindow::connectSettingHandlers() {
   auto store = [this](QLineEdit* box, Status (settings::SettingsStore::*write)(const std::string&)) {
     connect(box, &QLineEdit::textChanged, this,
-            [this, write](const QString& text) { (store_.*write)(text.toStdString()); });
+            [this, write](const QString& text) { (void)(store_.*write)(text.toStdString()); });
   };
-  store(ui_->编辑框5, &settings::SettingsStore::setScalePercent);
-  store(ui_->编辑框6, &settings::SettingsStore::setScaleWidth);
-  store(ui_->编辑框7, &settings::SettingsStore::setScaleHeight);
-  store(ui_->编辑框8, &settings::SettingsStore::setWatermarkText);
-  store(ui_->编辑框9, &settings::SettingsStore::setWatermarkLeft);
-  store(ui_->编辑框10, &settings::SettingsStore::setWatermarkTop);
-  connect(ui_->选择框1, &QCheckBox::clicked, this, &MainWindow::keepRatioClicked);
+  store(c_.scale.percent, &settings::SettingsStore::setScalePercent);
+  store(c_.scale.width, &settings::SettingsStore::setScaleWidth);
+  store(c_.scale.height, &settings::SettingsStore::setScaleHeight);
+  store(c_.watermark.text, &settings::SettingsStore::setWatermarkText);
+  store(c_.watermark.left, &settings::SettingsStore::setWatermarkLeft);
+  store(c_.watermark.top, &settings::SettingsStore::setWatermarkTop);
+  connect(c_.scale.keepRatio, &QCheckBox::clicked, this, &MainWindow::keepRatioClicked);
   // A typed size is kept as well as one picked from the list.
-  connect(ui_->组合框1, &QComboBox::currentTextChanged, this,
-          [this](const QString& text) { store_.setFontSize(text.toStdString()); });
-  connect(ui_->颜色选择器1, &ColourPicker::colourChanged, this,
-          [this] { store_.setFontColour(ui_->颜色选择器1->windowsColour()); });
-  connect(ui_->高级字体选择框1, &FontChooser::fontNameChanged, this,
-          [this](const QString& name) { store_.setFontName(name.toStdString()); });
+  connect(c_.watermark.fontSize, &QComboBox::currentTextChanged, this,
+          [this](const QString& text) { (void)store_.setFontSize(text.toStdString()); });
+  connect(c_.watermark.colour, &ColourPicker::colourChanged, this,
+          [this] { (void)store_.setFontColour(c_.watermark.colour->windowsColour()); });
+  connect(c_.watermark.font, &FontChooser::fontNameChanged, this,
+          [this](const QString& name) { (void)store_.setFontName(name.toStdString()); });
 }
 
 void MainWindow::keepRatioClicked(bool checked) {
-  ui_->编辑框6->setEnabled(!checked);
-  ui_->编辑框7->setEnabled(!checked);
+  c_.scale.width->setEnabled(!checked);
+  c_.scale.height->setEnabled(!checked);
   if (checked) {
-    ui_->编辑框6->clear();
-    ui_->编辑框7->clear();
+    c_.scale.width->clear();
+    c_.scale.height->clear();
   }
-  store_.setKeepRatio(checked);
+  (void)store_.setKeepRatio(checked);
 }
 
 void MainWindow::connectToolButtons() {
   auto show = [this](QToolButton* button, int page) {
-    connect(button, &QToolButton::clicked, this, [this, page] { ui_->选择夹1->setCurrentIndex(page); });
+    connect(button, &QToolButton::clicked, this, [this, page] { c_.tools.pages->setCurrentIndex(page); });
   };
-  show(ui_->超级按钮1, kCropPage);
-  show(ui_->超级按钮2, kScalePage);
-  show(ui_->超级按钮3, kWatermarkPage);
-  show(ui_->超级按钮4, kFormatPage);
-  connect(ui_->超级按钮5, &QToolButton::clicked, this, [this] {
+  show(c_.tools.crop, kCropPage);
+  show(c_.tools.scale, kScalePage);
+  show(c_.tools.watermark, kWatermarkPage);
+  show(c_.tools.format, kFormatPage);
+  connect(c_.tools.about, &QToolButton::clicked, this, [this] {
     AboutWindow about(this);
     about.exec();
   });
 }
 
 void MainWindow::leavePreview() {
-  if (ui_->选择夹1->currentIndex() == kPreviewPage) ui_->选择夹1->setCurrentIndex(sourceList_->returnPage());
+  if (c_.tools.pages->currentIndex() == kPreviewPage) c_.tools.pages->setCurrentIndex(sourceList_->returnPage());
 }
 
 // Moves over the window's own background and the empty inside of the group
@@ -175,7 +173,7 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseMove && (watched == ui_->分组框1 || watched == ui_->分组框2)) leavePreview();
+  if (event->type() == QEvent::MouseMove && (watched == c_.sourceGroup || watched == c_.toolGroup)) leavePreview();
   return QWidget::eventFilter(watched, event);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/window_controls.h"
 #include "batch/run.h"
 #include "common/bytes.h"
 #include "pickers/crop_region_picker.h"
@@ -36,7 +37,7 @@ struct WindowEnvironment {
   ui::Dialogs* dialogs = nullptr;  // not owned; outlives the window
 };
 
-// The tool pages of 选择夹1, by index.
+// The tool pages, by index.
 enum ToolPage { kCropPage = 0, kScalePage = 1, kWatermarkPage = 2, kFormatPage = 3, kPreviewPage = 4 };
 
 // The whole user interface apart from the pickers: tool buttons, the source
@@ -50,7 +51,6 @@ class MainWindow : public QWidget {
   ~MainWindow() override;
 
   Ui::MainWindow& form() { return *ui_; }
-  settings::SettingsStore& settingsStore() { return store_; }
   sources::SourceList& sourceList() { return *sourceList_; }
 
   // The watermark image the batch watermark stamps: a 24-bit BMP file image,
@@ -90,6 +90,7 @@ class MainWindow : public QWidget {
   void openWatermarkPositionPicker();
 
   std::unique_ptr<Ui::MainWindow> ui_;
+  WindowControls c_;
   ui::Dialogs& dialogs_;
   settings::SettingsStore store_;
   QString programDirectory_;

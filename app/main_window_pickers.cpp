@@ -1,12 +1,18 @@
 // Connection points of the three pickers. Each opens its picker modally over
-// this window; the pickers read and write the window's controls through form().
+// this window and reads or writes the window's controls by role.
 #include "app/main_window.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "app/colour_picker.h"
+#include "app/crop_boxes.h"
+#include "app/font_chooser.h"
 
 #include "app/whole_number.h"
 #include "pickers/watermark_text_renderer.h"
 #include "platform/ui/dialogs.h"
 #include "sources/source_list.h"
-#include "ui_main_window.h"
 
 namespace vantrel::app {
 namespace {
@@ -24,46 +30,40 @@ QStringList SourceEntries(const sources::SourceList& list) {
 }
 
 // The four live watermark settings of the watermark page.
-text::WatermarkText WatermarkSettings(const Ui::MainWindow& form) {
-  return {form.编辑框8->text().toStdString(), form.高级字体选择框1->fontName().toStdString(),
-          WholeNumberFromText(form.组合框1->currentText()), form.颜色选择器1->windowsColour()};
+text::WatermarkText WatermarkSettings(const WatermarkControls& watermark) {
+  return {watermark.text->text().toStdString(), watermark.font->fontName().toStdString(),
+          WholeNumberFromText(watermark.fontSize->currentText()), watermark.colour->windowsColour()};
 }
 
 }  // namespace
 
-// 按钮5 "设置剪裁区域": the crop region picker. It writes 编辑框1 to 编辑框4
-// and stores them (截图参数) when it closes.
+// "设置剪裁区域": the crop region picker. It fills the crop boxes and stores
+// them when it closes.
 void MainWindow::openCropRegionPicker() {
   pickers::CropPickerContext context;
   context.fileMode = sourceList_->fileMode();
   context.sourceEntries = SourceEntries(*sourceList_);
-  context.boxes = {ui_->编辑框1, ui_->编辑框2, ui_->编辑框3, ui_->编辑框4};
-  context.storeBoxes = [this](const QString& left, const QString& top, const QString& height, const QString& width) {
-    // 编辑框1 is kept under 顶边 and 编辑框2 under 左边, as set.ini has always had them.
-    store_.setCropTop(left.toStdString());
-    store_.setCropLeft(top.toStdString());
-    store_.setCropHeight(height.toStdString());
-    store_.setCropWidth(width.toStdString());
-  };
+  context.boxes = c_.crop.boxes;
+  context.storeBoxes = [this] { StoreCropBoxes(c_.crop.boxes, store_); };
   context.dialogs = PickerDialogsOver(dialogs_);
   pickers::OpenCropRegionPicker(this, std::move(context), cropPickerState_);
 }
 
-// 按钮11 "生成水印文字": the watermark text renderer. It hands the image it
+// "生成水印文字": the watermark text renderer. It hands the image it
 // draws to setWatermarkImage().
 void MainWindow::openWatermarkTextRenderer() {
-  pickers::OpenWatermarkTextRenderer(this, WatermarkSettings(*ui_),
+  pickers::OpenWatermarkTextRenderer(this, WatermarkSettings(c_.watermark),
                                      [this](Bytes image) { setWatermarkImage(std::move(image)); });
 }
 
-// 按钮8 "改变...": the watermark position picker. It writes 编辑框9 and 编辑框10.
+// "改变...": the watermark position picker. It writes the watermark's left and top boxes.
 void MainWindow::openWatermarkPositionPicker() {
   pickers::PositionPickerContext context;
   context.fileMode = sourceList_->fileMode();
   context.sourceEntries = SourceEntries(*sourceList_);
-  context.watermark = WatermarkSettings(*ui_);
-  context.left = ui_->编辑框9;
-  context.top = ui_->编辑框10;
+  context.watermark = WatermarkSettings(c_.watermark);
+  context.left = c_.watermark.left;
+  context.top = c_.watermark.top;
   pickers::OpenWatermarkPositionPicker(this, context, positionPickerState_);
 }
 

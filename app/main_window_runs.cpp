@@ -3,28 +3,33 @@
 #include <QKeySequence>
 #include <QShortcut>
 
+#include "app/crop_boxes.h"
 #include "app/main_window.h"
 #include "app/run_session.h"
 #include "app/run_summary.h"
 #include "app/whole_number.h"
-#include "batch/progress.h"
+#include "app/progress_bar.h"
 #include "platform/ui/dialogs.h"
 #include "sources/destination_folder.h"
 #include "sources/source_list.h"
-#include "ui_main_window.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace vantrel::app {
 
 void MainWindow::connectRuns() {
-  connect(ui_->按钮6, &QPushButton::clicked, this, [this] { startRun(Operation::Crop); });
-  connect(ui_->按钮7, &QPushButton::clicked, this, [this] { startRun(Operation::Scale); });
-  connect(ui_->按钮9, &QPushButton::clicked, this, [this] { startRun(Operation::Watermark); });
-  connect(ui_->按钮10, &QPushButton::clicked, this, [this] { startRun(Operation::Convert); });
+  connect(c_.crop.run, &QPushButton::clicked, this, [this] { startRun(Operation::Crop); });
+  connect(c_.scale.run, &QPushButton::clicked, this, [this] { startRun(Operation::Scale); });
+  connect(c_.watermark.run, &QPushButton::clicked, this, [this] { startRun(Operation::Watermark); });
+  connect(c_.format.run, &QPushButton::clicked, this, [this] { startRun(Operation::Convert); });
 
   cancelShortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   cancelShortcut_->setEnabled(false);
   connect(cancelShortcut_, &QShortcut::activated, session_.get(), &RunSession::cancel);
-  connect(ui_->stopButton, &QPushButton::clicked, session_.get(), &RunSession::cancel);
+  connect(c_.runBar.stop, &QPushButton::clicked, session_.get(), &RunSession::cancel);
 
   connect(session_.get(), &RunSession::started, this, [this](std::size_t total) { showProgress(0.0, total); });
   connect(session_.get(), &RunSession::progressed, this, &MainWindow::showProgress);
@@ -40,37 +45,33 @@ batch::RunRequest MainWindow::readRequest(Operation operation) const {
   request.destination = destination_->folder();
   switch (operation) {
     case Operation::Crop: {
-      batch::CropParams crop;
-      crop.x = WholeNumberFromText(ui_->编辑框1->text());
-      crop.y = WholeNumberFromText(ui_->编辑框2->text());
-      crop.height = WholeNumberFromText(ui_->编辑框3->text());
-      crop.width = WholeNumberFromText(ui_->编辑框4->text());
+      batch::CropParams crop = ReadCropBoxes(c_.crop.boxes);
       // The crop page has no format of its own; it borrows the target format.
-      crop.outputExtension = ui_->组合框3->currentText().toStdString();
+      crop.outputExtension = c_.format.target->currentText().toStdString();
       request.operation = crop;
       break;
     }
     case Operation::Scale: {
       batch::ScaleParams scale;
-      scale.keepAspect = ui_->选择框1->isChecked();
-      scale.percent = WholeNumberFromText(ui_->编辑框5->text());
-      scale.width = WholeNumberFromText(ui_->编辑框6->text());
-      scale.height = WholeNumberFromText(ui_->编辑框7->text());
+      scale.keepAspect = c_.scale.keepRatio->isChecked();
+      scale.percent = WholeNumberFromText(c_.scale.percent->text());
+      scale.width = WholeNumberFromText(c_.scale.width->text());
+      scale.height = WholeNumberFromText(c_.scale.height->text());
       request.operation = scale;
       break;
     }
     case Operation::Watermark: {
       batch::WatermarkParams watermark;
       watermark.watermarkImage = watermarkImage_;
-      watermark.left = WholeNumberFromText(ui_->编辑框9->text());
-      watermark.top = WholeNumberFromText(ui_->编辑框10->text());
+      watermark.left = WholeNumberFromText(c_.watermark.left->text());
+      watermark.top = WholeNumberFromText(c_.watermark.top->text());
       request.operation = watermark;
       break;
     }
     case Operation::Convert: {
       batch::ConvertParams convert;
-      convert.sourceExtension = ui_->组合框2->currentText().toStdString();
-      convert.targetExtension = ui_->组合框3->currentText().toStdString();
+      convert.sourceExtension = c_.format.source->currentText().toStdString();
+      convert.targetExtension = c_.format.target->currentText().toStdString();
       request.operation = convert;
       break;
     }
@@ -93,21 +94,19 @@ void MainWindow::startRun(Operation operation) {
 }
 
 void MainWindow::showRunning(bool running) {
-  for (QPushButton* button : {ui_->按钮6, ui_->按钮7, ui_->按钮9, ui_->按钮10}) button->setEnabled(!running);
-  ui_->进度标签底->setVisible(running);
-  ui_->进度标签顶->setVisible(running);
-  ui_->stopButton->setVisible(running);
-  if (running) {
-    ui_->进度标签底->raise();
-    ui_->进度标签顶->raise();
-    ui_->stopButton->raise();
+  for (QPushButton* button : {c_.crop.run, c_.scale.run, c_.watermark.run, c_.format.run})
+    button->setEnabled(!running);
+  for (QWidget* part : {static_cast<QWidget*>(c_.runBar.track), static_cast<QWidget*>(c_.runBar.fill),
+                        static_cast<QWidget*>(c_.runBar.stop)}) {
+    part->setVisible(running);
+    if (running) part->raise();
   }
   cancelShortcut_->setEnabled(running);
 }
 
 void MainWindow::showProgress(double done, std::size_t total) {
-  QLabel* fill = ui_->进度标签顶;
-  fill->resize(batch::ProgressFillWidth(done, total, ui_->进度标签底->width()), fill->height());
+  QLabel* fill = c_.runBar.fill;
+  fill->resize(ProgressFillWidth(done, total, c_.runBar.track->width()), fill->height());
 }
 
 void MainWindow::runFinished(const batch::RunReport& report) {

@@ -24,10 +24,6 @@ void SetNumber(QLineEdit* edit, int value) {
   if (edit) edit->setText(QString::number(value));
 }
 
-QString TextOf(const QLineEdit* edit) {
-  return edit ? edit->text() : QString();
-}
-
 }  // namespace
 
 CropRegionPicker::CropRegionPicker(CropPickerContext context, CropPickerState& state, QWidget* parent)
@@ -75,8 +71,7 @@ int CropRegionPicker::run() {
 void CropRegionPicker::done(int result) {
   if (!stored_) {
     stored_ = true;
-    const CropBoxes& b = context_.boxes;
-    if (context_.storeBoxes) context_.storeBoxes(TextOf(b.left), TextOf(b.top), TextOf(b.height), TextOf(b.width));
+    if (context_.storeBoxes) context_.storeBoxes();
   }
   QDialog::done(result);
 }
@@ -200,8 +195,8 @@ void CropRegionPicker::markSelection(const CropSelection& selection, QPoint orig
 }
 
 void CropRegionPicker::writeBoxes(const CropSelection& selection) {
-  SetNumber(context_.boxes.left, selection.left);
-  SetNumber(context_.boxes.top, selection.top);
+  SetNumber(context_.boxes.x, selection.left);
+  SetNumber(context_.boxes.y, selection.top);
   SetNumber(context_.boxes.height, selection.height);
   SetNumber(context_.boxes.width, selection.width);
 }

@@ -35,19 +35,18 @@ struct CropPickerState {
 
 // The main window's crop-region boxes, in the order the batch crop reads them.
 struct CropBoxes {
-  QLineEdit* left = nullptr;    // 编辑框1
-  QLineEdit* top = nullptr;     // 编辑框2
-  QLineEdit* height = nullptr;  // 编辑框3
-  QLineEdit* width = nullptr;   // 编辑框4
+  QLineEdit* x = nullptr;  // horizontal offset
+  QLineEdit* y = nullptr;  // vertical offset
+  QLineEdit* height = nullptr;
+  QLineEdit* width = nullptr;
 };
 
 struct CropPickerContext {
   bool fileMode = true;
   QStringList sourceEntries;
   CropBoxes boxes;
-  // Called once when the picker closes, with the texts of 编辑框1 to 编辑框4.
-  std::function<void(const QString& left, const QString& top, const QString& height, const QString& width)>
-      storeBoxes;
+  // Called once when the picker closes, to store the boxes as they stand.
+  std::function<void()> storeBoxes;
   PickerDialogs dialogs;
 };
 

@@ -18,8 +18,8 @@ struct PositionPickerContext {
   bool fileMode = true;
   QStringList sourceEntries;
   text::WatermarkText watermark;  // the live settings, at the unscaled size
-  QLineEdit* left = nullptr;      // 编辑框9
-  QLineEdit* top = nullptr;       // 编辑框10
+  QLineEdit* left = nullptr;  // the main window's watermark left and top boxes
+  QLineEdit* top = nullptr;
 };
 
 // The reference chooser, and when it closes the position window over it;

@@ -12,8 +12,8 @@ struct Key {
 };
 
 constexpr Key kDestination{"保存目录", "路径", ""};
-constexpr Key kCropTop{"截图参数", "顶边", ""};
-constexpr Key kCropLeft{"截图参数", "左边", ""};
+constexpr Key kCropX{"截图参数", "顶边", ""};
+constexpr Key kCropY{"截图参数", "左边", ""};
 constexpr Key kCropHeight{"截图参数", "高度", ""};
 constexpr Key kCropWidth{"截图参数", "宽度", ""};
 constexpr Key kScalePercent{"缩放比", "比例值", ""};
@@ -68,8 +68,8 @@ SettingsStore SettingsStore::load(const std::string& path) {
 }
 
 VANTREL_TEXT_KEY(destination, setDestination, kDestination)
-VANTREL_TEXT_KEY(cropTop, setCropTop, kCropTop)
-VANTREL_TEXT_KEY(cropLeft, setCropLeft, kCropLeft)
+VANTREL_TEXT_KEY(cropX, setCropX, kCropX)
+VANTREL_TEXT_KEY(cropY, setCropY, kCropY)
 VANTREL_TEXT_KEY(cropHeight, setCropHeight, kCropHeight)
 VANTREL_TEXT_KEY(cropWidth, setCropWidth, kCropWidth)
 VANTREL_TEXT_KEY(scalePercent, setScalePercent, kScalePercent)
@@ -113,7 +113,7 @@ Status SettingsStore::setFontColour(Colour colour) {
 }
 
 LayoutValues SettingsStore::layoutValues() const {
-  return {destination(), cropTop(),    cropLeft(),    cropHeight(), cropWidth(),    scalePercent(),
+  return {destination(), cropX(),    cropY(),    cropHeight(), cropWidth(),    scalePercent(),
           keepRatio(),   scaleWidth(), scaleHeight(), sourceMode(), sourceEntries()};
 }
 

@@ -16,7 +16,7 @@ using Colour = std::uint32_t;
 // What the window restores before it fills its font-size list.
 struct LayoutValues {
   std::string destination;
-  std::string cropTop, cropLeft, cropHeight, cropWidth;
+  std::string cropX, cropY, cropHeight, cropWidth;
   std::string scalePercent;
   bool keepRatio = false;
   std::string scaleWidth, scaleHeight;
@@ -51,13 +51,14 @@ class SettingsStore {
   std::string destination() const;
   Status setDestination(const std::string& folder);
 
-  // 截图参数: 顶边 feeds 编辑框1, which holds the horizontal offset.
-  std::string cropTop() const;
-  std::string cropLeft() const;
+  // 截图参数: the horizontal offset x is kept under 顶边 and the vertical y
+  // under 左边, as set.ini has always had them.
+  std::string cropX() const;
+  std::string cropY() const;
   std::string cropHeight() const;
   std::string cropWidth() const;
-  Status setCropTop(const std::string& text);
-  Status setCropLeft(const std::string& text);
+  Status setCropX(const std::string& text);
+  Status setCropY(const std::string& text);
   Status setCropHeight(const std::string& text);
   Status setCropWidth(const std::string& text);
 

@@ -24,16 +24,16 @@ class BalloonTip;
 
 // The main window's controls that make up the source list.
 struct SourceListControls {
-  QRadioButton* folderMode = nullptr;  // 单选框1 "来自目录"
-  QRadioButton* fileMode = nullptr;    // 单选框2 "来自文件"
-  QListWidget* list = nullptr;         // 列表框1
-  QPushButton* add = nullptr;          // 按钮1
-  QPushButton* remove = nullptr;       // 按钮2
-  QPushButton* clear = nullptr;        // 按钮4
-  QComboBox* sourceFormat = nullptr;   // 组合框2
-  QTabWidget* tools = nullptr;         // 选择夹1
-  QLabel* preview = nullptr;           // 图片框1
-  BalloonTip* tip = nullptr;           // 气球提示框1
+  QRadioButton* folderMode = nullptr;  // "来自目录"
+  QRadioButton* fileMode = nullptr;    // "来自文件"
+  QListWidget* list = nullptr;
+  QPushButton* add = nullptr;
+  QPushButton* remove = nullptr;
+  QPushButton* clear = nullptr;
+  QComboBox* sourceFormat = nullptr;
+  QTabWidget* tools = nullptr;
+  QLabel* preview = nullptr;
+  BalloonTip* tip = nullptr;
 };
 
 // Folders or single files to work on, with Add, Delete and Clear, and in file

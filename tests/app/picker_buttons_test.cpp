@@ -63,8 +63,8 @@ TEST_F(PickerButtonsTest, CropPickerDragFillsTheBoxesAndClosingStoresThemUnderTh
   EXPECT_EQ(form().编辑框3->text(), "60");
   EXPECT_EQ(form().编辑框4->text(), "100");
   const auto stored = settings::SettingsStore::load(settingsPath_);
-  EXPECT_EQ(stored.cropTop(), "20");
-  EXPECT_EQ(stored.cropLeft(), "30");
+  EXPECT_EQ(stored.cropX(), "20");
+  EXPECT_EQ(stored.cropY(), "30");
   EXPECT_EQ(stored.cropHeight(), "60");
   EXPECT_EQ(stored.cropWidth(), "100");
 }
@@ -78,8 +78,8 @@ TEST_F(PickerButtonsTest, CropPickerClosedWithoutDragStoresHandTypedBoxes) {
   form().编辑框4->setText("宽");
   EXPECT_EQ(clickAndDrive(form().按钮5, [](QWidget* picker) { picker->close(); }), 1);
   const auto stored = settings::SettingsStore::load(settingsPath_);
-  EXPECT_EQ(stored.cropTop(), "7");
-  EXPECT_EQ(stored.cropLeft(), "");
+  EXPECT_EQ(stored.cropX(), "7");
+  EXPECT_EQ(stored.cropY(), "");
   EXPECT_EQ(stored.cropWidth(), "宽");
 }
 

@@ -66,8 +66,8 @@ int main(int argc, char* argv[]) {
   auto store = vantrel::settings::SettingsStore::load(QDir(work.path()).filePath("set.ini").toStdString());
   store.setDestination(QDir(work.path()).filePath("输出").toStdString());
   store.setSourceEntries({picture.toStdString(), QDir(work.path()).filePath("风景.jpg").toStdString()});
-  store.setCropTop("10");
-  store.setCropLeft("20");
+  store.setCropX("10");
+  store.setCropY("20");
   store.setCropHeight("240");
   store.setCropWidth("320");
   store.setScalePercent("50");

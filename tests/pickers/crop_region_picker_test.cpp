@@ -28,9 +28,7 @@ class CropRegionPickerTest : public testing::ApplicationTest {
     c.fileMode = fileMode;
     c.sourceEntries = std::move(entries);
     c.boxes = {&left, &top, &height, &width};
-    c.storeBoxes = [this](const QString& l, const QString& t, const QString& h, const QString& w) {
-      stored.push_back({l, t, h, w});
-    };
+    c.storeBoxes = [this] { stored.push_back(boxTexts()); };
     c.dialogs.choosePicture = [this](QWidget* owner) {
       owners.push_back(owner);
       return chosenPath;

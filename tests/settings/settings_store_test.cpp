@@ -14,7 +14,7 @@ static std::string joined(const std::vector<std::string>& entries) {
 }
 
 void PrintTo(const LayoutValues& v, std::ostream* out) {
-  *out << "{" << v.destination << ", crop " << v.cropTop << "/" << v.cropLeft << "/" << v.cropHeight << "/"
+  *out << "{" << v.destination << ", crop " << v.cropX << "/" << v.cropY << "/" << v.cropHeight << "/"
        << v.cropWidth << ", scale " << v.scalePercent << "/" << v.keepRatio << "/" << v.scaleWidth << "/"
        << v.scaleHeight << ", folders " << (v.sourceMode == SourceMode::Folders) << ", " << joined(v.sourceEntries) << "}";
 }
@@ -83,8 +83,8 @@ TEST(SettingsStore, EverySetterWritesItsOwnKeyThrough) {
   const std::string path = folder.file("set.ini");
   SettingsStore store = SettingsStore::load(path);
   ASSERT_TRUE(store.setDestination("/输出"));
-  ASSERT_TRUE(store.setCropTop("1"));
-  ASSERT_TRUE(store.setCropLeft("2"));
+  ASSERT_TRUE(store.setCropX("1"));
+  ASSERT_TRUE(store.setCropY("2"));
   ASSERT_TRUE(store.setCropHeight("3"));
   ASSERT_TRUE(store.setCropWidth("4"));
   ASSERT_TRUE(store.setScalePercent("5"));

@@ -1,8 +1,8 @@
-#include "batch/progress.h"
+#include "app/progress_bar.h"
 
 #include <algorithm>
 
-namespace vantrel::batch {
+namespace vantrel::app {
 
 int ProgressFillWidth(double done, std::size_t total, int trackWidth) {
   if (total == 0 || trackWidth <= 2 || done <= 0) return 0;
@@ -14,4 +14,4 @@ int ProgressFillWidth(std::size_t done, std::size_t total, int trackWidth) {
   return ProgressFillWidth(static_cast<double>(done), total, trackWidth);
 }
 
-}  // namespace vantrel::batch
+}  // namespace vantrel::app
