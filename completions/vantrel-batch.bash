@@ -1,0 +1,50 @@
+# bash completion for vantrel-batch
+
+_vantrel_batch() {
+  local cur prev verb i
+  _init_completion || return
+
+  verb=""
+  for ((i = 1; i < cword; i++)); do
+    case ${words[i]} in
+      convert | scale | crop | watermark) verb=${words[i]}; break ;;
+    esac
+  done
+
+  case $prev in
+    --to | --from | --ext)
+      COMPREPLY=($(compgen -W "jpg bmp gif png tiff" -- "$cur"))
+      return ;;
+    -o | --output)
+      _filedir -d
+      return ;;
+    --image)
+      _filedir '@(bmp|jpg|jpeg|gif|png|tif|tiff)'
+      return ;;
+    --font)
+      local IFS=$'\n'
+      COMPREPLY=($(compgen -W "$(fc-list : family 2>/dev/null | sed 's/,.*//' | sort -u)" -- "$cur"))
+      return ;;
+    -j | --jobs | --quality | --percent | --size | --rect | --at | --text | --font-size | --color | --colour)
+      return ;;
+  esac
+
+  if [[ -z $verb ]]; then
+    COMPREPLY=($(compgen -W "convert scale crop watermark --help" -- "$cur"))
+    return
+  fi
+
+  if [[ $cur == -* ]]; then
+    local options="-o --output -j --jobs -q --quiet --quality --strip -h --help"
+    case $verb in
+      convert) options+=" --to --from" ;;
+      scale) options+=" --percent --size" ;;
+      crop) options+=" --rect --ext" ;;
+      watermark) options+=" --at --text --font --font-size --color --colour --image" ;;
+    esac
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    return
+  fi
+  _filedir
+}
+complete -F _vantrel_batch vantrel-batch
