@@ -4,9 +4,11 @@
 
 namespace vantrel::app {
 
-// set.ini beside the program when that folder can be written (a portable
-// install); otherwise in the user's configuration folder, so an installed
-// program keeps its settings.
+// Where set.ini lives. A set.ini beside the program is used whenever it is
+// there, writable or not. A new one is made beside the program only when its
+// folder can be written and is not a system folder (/usr, /opt and what lies
+// under them); otherwise the file lives in $XDG_CONFIG_HOME/vantrel/, which is
+// created when needed. An installed program thus never writes into /usr/bin.
 std::string SettingsFilePath(const QString& programDirectory);
 
 }  // namespace vantrel::app
