@@ -59,7 +59,7 @@ MainWindow::MainWindow(const WindowEnvironment& environment, QWidget* parent)
   session_ = std::make_unique<RunSession>();
 
   startUp();
-  // Connected once the restore is done, so starting the program writes nothing.
+  // Connected once the restore is done, which writes back the edit boxes itself.
   connectSettingHandlers();
   connectToolButtons();
   connectRuns();
@@ -95,6 +95,7 @@ void MainWindow::restoreLayoutValues() {
   // A checked box means percentage mode, where the size boxes take no input.
   scale.width->setEnabled(!values.keepRatio);
   scale.height->setEnabled(!values.keepRatio);
+  writeBack(scaleKeys());
   sourceList_->restore(values.sourceMode, values.sourceEntries);
 }
 
@@ -113,19 +114,35 @@ void MainWindow::restoreWatermarkValues() {
   watermark.left->setText(QString::fromStdString(values.left));
   watermark.top->setText(QString::fromStdString(values.top));
   watermark.font->setFontName(QString::fromStdString(values.fontName));
+  writeBack(watermarkKeys());
+}
+
+std::vector<MainWindow::EditBoxKey> MainWindow::scaleKeys() const {
+  return {{c_.scale.percent, &settings::SettingsStore::setScalePercent},
+          {c_.scale.width, &settings::SettingsStore::setScaleWidth},
+          {c_.scale.height, &settings::SettingsStore::setScaleHeight}};
+}
+
+std::vector<MainWindow::EditBoxKey> MainWindow::watermarkKeys() const {
+  return {{c_.watermark.text, &settings::SettingsStore::setWatermarkText},
+          {c_.watermark.left, &settings::SettingsStore::setWatermarkLeft},
+          {c_.watermark.top, &settings::SettingsStore::setWatermarkTop}};
+}
+
+// An edit box stores its text on every change, the restore's own changes too,
+// so a first start adds the keys that were missing. Qt reports no change when
+// the restored text equals the one the box had, hence the explicit write.
+void MainWindow::writeBack(const std::vector<EditBoxKey>& keys) {
+  for (const EditBoxKey& key : keys) (void)store_.writeBack(key.write, key.box->text().toStdString());
 }
 
 void MainWindow::connectSettingHandlers() {
-  auto store = [this](QLineEdit* box, Status (settings::SettingsStore::*write)(const std::string&)) {
-    connect(box, &QLineEdit::textChanged, this,
-            [this, write](const QString& text) { (void)(store_.*write)(text.toStdString()); });
-  };
-  store(c_.scale.percent, &settings::SettingsStore::setScalePercent);
-  store(c_.scale.width, &settings::SettingsStore::setScaleWidth);
-  store(c_.scale.height, &settings::SettingsStore::setScaleHeight);
-  store(c_.watermark.text, &settings::SettingsStore::setWatermarkText);
-  store(c_.watermark.left, &settings::SettingsStore::setWatermarkLeft);
-  store(c_.watermark.top, &settings::SettingsStore::setWatermarkTop);
+  std::vector<EditBoxKey> keys = scaleKeys();
+  for (const EditBoxKey& key : watermarkKeys()) keys.push_back(key);
+  for (const EditBoxKey& key : keys) {
+    connect(key.box, &QLineEdit::textChanged, this,
+            [this, write = key.write](const QString& text) { (void)(store_.*write)(text.toStdString()); });
+  }
   connect(c_.scale.keepRatio, &QCheckBox::clicked, this, &MainWindow::keepRatioClicked);
   // A typed size is kept as well as one picked from the list.
   connect(c_.watermark.fontSize, &QComboBox::currentTextChanged, this,

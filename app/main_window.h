@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/window_controls.h"
 #include "batch/run.h"
@@ -11,6 +12,7 @@
 #include "pickers/watermark_position_picker.h"
 #include "settings/settings_store.h"
 
+class QLineEdit;
 class QShortcut;
 
 namespace Ui {
@@ -68,9 +70,18 @@ class MainWindow : public QWidget {
  private:
   enum class Operation { Crop, Scale, Watermark, Convert };
 
+  // An edit box with the store's setter for its key.
+  struct EditBoxKey {
+    QLineEdit* box;
+    settings::SettingsStore::TextSetter write;
+  };
+
   void startUp();
   void restoreLayoutValues();
   void restoreWatermarkValues();
+  std::vector<EditBoxKey> scaleKeys() const;
+  std::vector<EditBoxKey> watermarkKeys() const;
+  void writeBack(const std::vector<EditBoxKey>& keys);
   void connectSettingHandlers();
   void connectToolButtons();
   void keepRatioClicked(bool checked);

@@ -25,6 +25,10 @@ class ProfileFile {
   // with every other line kept. When the file cannot be written the value
   // here still changes, the failure says why, and the next write tries again.
   Status write(const std::string& section, const std::string& key, const std::string& value);
+  // True when the key is in the file but its value could not be read.
+  bool unreadable(const std::string& section, const std::string& key) const {
+    return text_.unreadable(section, key);
+  }
 
  private:
   Status store();

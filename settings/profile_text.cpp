@@ -162,6 +162,13 @@ std::optional<std::string> ProfileText::value(std::string_view section, std::str
   return stored;
 }
 
+bool ProfileText::unreadable(std::string_view section, std::string_view key) const {
+  const std::size_t header = findSection(section);
+  if (header == npos) return false;
+  const std::size_t at = findKey(header, key);
+  return at != npos && !lines_[at].value;
+}
+
 Status ProfileText::set(std::string_view section, std::string_view key, std::string_view value) {
   if (Status s = checkName(section, "]", "节"); !s) return s;
   if (Status s = checkName(key, "=", "键"); !s) return s;

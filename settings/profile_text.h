@@ -26,6 +26,8 @@ class ProfileText {
   // The UTF-8 value, or nothing when the section or key is missing or its
   // value is not readable (not GBK, too long).
   std::optional<std::string> value(std::string_view section, std::string_view key) const;
+  // True when the key is there but its value cannot be read.
+  bool unreadable(std::string_view section, std::string_view key) const;
 
   // Replaces the key's value in place, or adds the key at the end of its
   // section, or adds the section at the end. Refuses what the format cannot

@@ -61,6 +61,17 @@ std::vector<std::string> splitEntries(const std::string& joined) {
   std::string SettingsStore::getter() const { return file_.read(key.section, key.name, key.fallback); } \
   Status SettingsStore::setter(const std::string& text) { return file_.write(key.section, key.name, text); }
 
+Status SettingsStore::writeBack(TextSetter setter, const std::string& text) {
+  const std::pair<TextSetter, const Key*> keys[] = {
+      {&SettingsStore::setScalePercent, &kScalePercent},   {&SettingsStore::setScaleWidth, &kScaleWidth},
+      {&SettingsStore::setScaleHeight, &kScaleHeight},     {&SettingsStore::setWatermarkText, &kWatermarkText},
+      {&SettingsStore::setWatermarkLeft, &kWatermarkLeft}, {&SettingsStore::setWatermarkTop, &kWatermarkTop},
+  };
+  for (const auto& [known, key] : keys)
+    if (known == setter && file_.unreadable(key->section, key->name)) return {};
+  return (this->*setter)(text);
+}
+
 SettingsStore SettingsStore::load(const std::string& path) {
   SettingsStore store;
   store.file_ = ProfileFile::load(path);

@@ -92,6 +92,12 @@ class SettingsStore {
   Status setWatermarkTop(const std::string& text);
   Status setFontName(const std::string& name);
 
+  using TextSetter = Status (SettingsStore::*)(const std::string&);
+  // What an edit box's change handler does during the restore: the setter,
+  // except that a stored value that could not be read is left on disk rather
+  // than replaced by the default the box shows.
+  Status writeBack(TextSetter setter, const std::string& text);
+
  private:
   ProfileFile file_;
 };

@@ -98,9 +98,19 @@ TEST_F(StartupTest, FontSizeListHoldsSixToTwoHundredFive) {
   for (int i = 0; i < 200; ++i) ASSERT_EQ(form().组合框1->itemText(i), QString::number(6 + i));
 }
 
-TEST_F(StartupTest, StartingWritesNothing) {
+TEST_F(StartupTest, FirstStartWritesBackTheEditBoxesAndNothingElse) {
   openWindow();
-  EXPECT_FALSE(std::filesystem::exists(settingsPath_));
+  EXPECT_EQ(settingsText(),
+            "[缩放比]\r\n比例值=\r\n宽度=\r\n高度=\r\n"
+            "[水印设置]\r\n文字=Vantrel\r\n左边=0\r\n顶边=0\r\n");
+}
+
+TEST_F(StartupTest, RestoreWritesBackTheValuesItReadAndAddsWhatWasMissing) {
+  writeSettings("[截图参数]\n顶边=5\n[缩放比]\n比例值=150\n[水印设置]\n文字=版权\n字号=30\n");
+  openWindow();
+  EXPECT_EQ(settingsText(),
+            "[截图参数]\r\n顶边=5\r\n[缩放比]\r\n比例值=150\r\n宽度=\r\n高度=\r\n"
+            "[水印设置]\r\n文字=版权\r\n字号=30\r\n左边=0\r\n顶边=0\r\n");
 }
 
 }  // namespace

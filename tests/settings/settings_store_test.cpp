@@ -200,3 +200,26 @@ TEST(SettingsStore, FailedWriteKeepsTheNewValueAndSaysWhy) {
 
 }  // namespace
 }  // namespace vantrel::settings
+
+namespace vantrel::settings {
+namespace {
+
+TEST(SettingsStoreWriteBack, WritesReadableAndMissingKeysButLeavesAnUnreadableValue) {
+  vantrel::testing::TempDir dir;
+  // [水印设置] 文字=<not GBK>, 左边=7; 顶边 missing.
+  const std::string unreadable = "\xce\xc4\xd7\xd6=\xff\xfe\x81\r\n";
+  const std::string path = dir.write("set.ini", "[\xcb\xae\xd3\xa1\xc9\xe8\xd6\xc3]\r\n" + unreadable +
+                                                    "\xd7\xf3\xb1\xdf=7\r\n");
+  SettingsStore store = SettingsStore::load(path);
+  EXPECT_TRUE(store.writeBack(&SettingsStore::setWatermarkText, store.watermarkText()));
+  EXPECT_TRUE(store.writeBack(&SettingsStore::setWatermarkLeft, "8"));
+  EXPECT_TRUE(store.writeBack(&SettingsStore::setWatermarkTop, store.watermarkTop()));
+  const std::string text = fileText(path);
+  EXPECT_NE(text.find(unreadable), std::string::npos) << "the unreadable value was replaced";
+  EXPECT_NE(text.find("\xd7\xf3\xb1\xdf=8\r\n"), std::string::npos);   // 左边=8
+  EXPECT_NE(text.find("\xb6\xa5\xb1\xdf=0\r\n"), std::string::npos);   // 顶边=0, added
+  EXPECT_EQ(SettingsStore::load(path).watermarkText(), "Vantrel");
+}
+
+}  // namespace
+}  // namespace vantrel::settings
