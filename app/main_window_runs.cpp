@@ -6,7 +6,7 @@
 #include "app/crop_boxes.h"
 #include "app/main_window.h"
 #include "app/run_session.h"
-#include "app/run_summary.h"
+#include "app/run_report_box.h"
 #include "app/whole_number.h"
 #include "app/progress_bar.h"
 #include "platform/ui/dialogs.h"
@@ -111,7 +111,12 @@ void MainWindow::showProgress(double done, std::size_t total) {
 
 void MainWindow::runFinished(const batch::RunReport& report) {
   showRunning(false);
-  dialogs_.showMessage(this, RunSummaryText(report));
+  if (report.refusal) {
+    dialogs_.showMessage(this, QString::fromStdString(*report.refusal));
+  } else {
+    RunReportBox box(SummariseRun(report), dialogs_, this);
+    box.exec();
+  }
   // Batch scale ends by showing where its pictures went.
   if (runningOperation_ == Operation::Scale && !report.refusal) {
     dialogs_.openFolder(QString::fromStdString(runDestination_));

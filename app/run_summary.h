@@ -1,14 +1,25 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include "batch/run.h"
 
 namespace vantrel::app {
 
-// The text of the box that ends a run: the operation's completion text, or
-// what a cancelled run left undone, then how many pictures failed and which,
-// each with its reason (the first 20, then "…"), then the notes on pictures
-// that were written but lost something on the way (a damaged EXIF block).
-QString RunSummaryText(const batch::RunReport& report);
+// What the box that ends a run says.
+struct RunSummary {
+  // The operation's completion text; after a stop, what the stop left undone.
+  QString headline;
+  // Written, failed and skipped, or that the run found no picture at all.
+  QString counts;
+  // "失败: source: reason" for each failure, then "注意: source: text" for
+  // each note, in source order: every one of them.
+  QStringList entries;
+
+  // The whole report as plain text, one line each, for copying and saving.
+  QString text() const;
+};
+
+RunSummary SummariseRun(const batch::RunReport& report);
 
 }  // namespace vantrel::app

@@ -16,7 +16,7 @@ QString ChoosePictureFile(QWidget* owner) {
 }
 
 void ShowPlainMessage(QWidget* owner, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, owner);
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vantrel"), text, QMessageBox::Ok, owner);
   box.exec();
 }
 

@@ -11,7 +11,7 @@ namespace vantrel::pickers {
 struct PickerDialogs {
   // Single picture file, "请选择图片文件"; the empty text when cancelled.
   std::function<QString(QWidget* owner)> choosePicture;
-  // Text with an OK button only, no icon, no caption of our own.
+  // Text with an OK button only, no icon, captioned "Vantrel".
   std::function<void(QWidget* owner, const QString& text)> showMessage;
 };
 

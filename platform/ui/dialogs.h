@@ -20,7 +20,10 @@ class Dialogs {
   // itself. Returns the chosen folder without trailing separator ("/" stays),
   // or the empty text when cancelled.
   virtual QString chooseFolder(QWidget* owner, const QString& prompt, const QString& initialFolder);
-  // Modal box with the text and an OK button, no icon, no title of our own.
+  // Save dialog for a new text file, starting at suggestedName in the home
+  // folder. Returns the path, or the empty text when cancelled.
+  virtual QString chooseSaveFile(QWidget* owner, const QString& title, const QString& suggestedName);
+  // Modal box with the text and an OK button, no icon, captioned "Vantrel".
   virtual void showMessage(QWidget* owner, const QString& text);
   // Shows the folder in the desktop's file manager; false when none could.
   virtual bool openFolder(const QString& folder);

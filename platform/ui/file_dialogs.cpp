@@ -26,4 +26,12 @@ QString Dialogs::chooseFolder(QWidget* owner, const QString& prompt, const QStri
   return QDir::toNativeSeparators(QDir::cleanPath(dialog.selectedFiles().first()));
 }
 
+QString Dialogs::chooseSaveFile(QWidget* owner, const QString& title, const QString& suggestedName) {
+  QFileDialog dialog(owner, title, QDir::home().filePath(suggestedName));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
 }  // namespace vantrel::ui

@@ -5,7 +5,7 @@
 namespace vantrel::ui {
 
 void Dialogs::showMessage(QWidget* owner, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, owner);
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vantrel"), text, QMessageBox::Ok, owner);
   box.exec();
 }
 

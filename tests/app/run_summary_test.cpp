@@ -1,8 +1,18 @@
+// The box that ends a run: what it says, and that a long list of failures
+// scrolls inside a box that fits the screen and can be copied or saved.
 #include <gtest/gtest.h>
 
-#include <QStringList>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
 
+#include "app/run_report_box.h"
 #include "app/run_summary.h"
+#include "sources/support/fake_dialogs.h"
+#include "sources/support/test_application.h"
+#include "support/temp_dir.h"
 
 namespace vantrel::app {
 namespace {
@@ -10,36 +20,26 @@ namespace {
 batch::RunReport reportWith(std::size_t failures) {
   batch::RunReport report;
   report.completionText = "转换完毕";
+  report.total = failures + 2;
+  report.written = 2;
   for (std::size_t i = 1; i <= failures; ++i) report.failures.push_back({"/图/" + std::to_string(i) + ".jpg", "坏"});
   return report;
 }
 
-TEST(RunSummary, CompletionTextAloneWhenNothingFailed) { EXPECT_EQ(RunSummaryText(reportWith(0)), "转换完毕"); }
-
-TEST(RunSummary, ListsFailuresWithReasonsAfterTheCompletionText) {
-  EXPECT_EQ(RunSummaryText(reportWith(2)), "转换完毕\n\n2 张图片处理失败:\n/图/1.jpg: 坏\n/图/2.jpg: 坏");
-}
-
-TEST(RunSummary, ListsTheFirstTwentyThenAnEllipsis) {
-  const struct {
-    std::size_t failures;
-    qsizetype lines;
-    bool ellipsis;
-  } cases[] = {{20, 3 + 20, false}, {21, 3 + 20 + 1, true}, {500, 3 + 20 + 1, true}};
-  for (const auto& c : cases) {
-    const QStringList lines = RunSummaryText(reportWith(c.failures)).split('\n');
-    EXPECT_EQ(lines.size(), c.lines) << c.failures;
-    EXPECT_EQ(lines[2], QString("%1 张图片处理失败:").arg(c.failures));
-    EXPECT_EQ(lines.last() == "…", c.ellipsis) << c.failures;
-    EXPECT_EQ(lines[3 + 19], "/图/20.jpg: 坏");
-  }
-}
-
-TEST(RunSummary, NotesOnWrittenPicturesFollowTheFailures) {
-  batch::RunReport report = reportWith(1);
+TEST(RunSummary, CompletionTextFirstThenTheCountsThenEveryFailureAndNote) {
+  batch::RunReport report = reportWith(2);
   report.notes.push_back({"/图/3.jpg", "EXIF 数据已损坏, 已丢弃"});
-  EXPECT_EQ(RunSummaryText(report),
-            "转换完毕\n\n1 张图片处理失败:\n/图/1.jpg: 坏\n\n1 张图片已写入, 但有提示:\n/图/3.jpg: EXIF 数据已损坏, 已丢弃");
+  const RunSummary summary = SummariseRun(report);
+  EXPECT_EQ(summary.text(),
+            "转换完毕\n写入 2 张, 失败 2 张\n失败: /图/1.jpg: 坏\n失败: /图/2.jpg: 坏\n注意: /图/3.jpg: EXIF 数据已损坏, 已丢弃");
+  EXPECT_EQ(SummariseRun(reportWith(0)).text(), "转换完毕\n写入 2 张, 失败 0 张");
+  EXPECT_EQ(SummariseRun(reportWith(500)).entries.size(), 500) << "all of them, not only the first few";
+}
+
+TEST(RunSummary, ARunThatFoundNothingSaysSo) {
+  batch::RunReport report;
+  report.completionText = "处理完毕";
+  EXPECT_EQ(SummariseRun(report).text(), "处理完毕\n没有找到图片");
 }
 
 TEST(RunSummary, CancelledRunSaysWhatWasLeftUndoneNotThatItFinished) {
@@ -47,15 +47,60 @@ TEST(RunSummary, CancelledRunSaysWhatWasLeftUndoneNotThatItFinished) {
   report.cancelled = true;
   report.written = 3;
   report.notStarted = 7;
-  const QString text = RunSummaryText(report);
-  EXPECT_TRUE(text.startsWith("已停止:写入 3 张,7 张未处理。\n\n1 张图片处理失败:")) << text.toStdString();
-  EXPECT_FALSE(text.contains("转换完毕"));
+  const RunSummary summary = SummariseRun(report);
+  EXPECT_EQ(summary.headline, "已停止:写入 3 张,7 张未处理。");
+  EXPECT_EQ(summary.counts, "写入 3 张, 失败 1 张, 7 张未处理");
+  EXPECT_FALSE(summary.text().contains("转换完毕"));
 }
 
-TEST(RunSummary, RefusalIsShownAsItIs) {
-  batch::RunReport report;
-  report.refusal = "请先选择保存目录!";
-  EXPECT_EQ(RunSummaryText(report), "请先选择保存目录!");
+class RunReportBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::TestApplication(); }
+  testing::FakeDialogs dialogs_;
+  testing::TempDir dir_;
+};
+
+TEST_F(RunReportBoxTest, ManyFailuresScrollInsideABoxThatFitsTheScreen) {
+  const int available = QGuiApplication::primaryScreen()->availableGeometry().height();
+  for (std::size_t failures : {std::size_t{3}, std::size_t{40}, std::size_t{2000}}) {
+    SCOPED_TRACE(failures);
+    RunReportBox box(SummariseRun(reportWith(failures)), dialogs_);
+    box.show();
+    EXPECT_LE(box.frameGeometry().height(), available);
+    EXPECT_TRUE(box.okButton()->isVisible());
+    ASSERT_NE(box.list(), nullptr);
+    EXPECT_EQ(box.list()->document()->blockCount(), static_cast<int>(failures));
+    EXPECT_EQ(box.windowTitle(), "Vantrel");
+  }
+  RunReportBox quiet(SummariseRun(reportWith(0)), dialogs_);
+  EXPECT_EQ(quiet.list(), nullptr) << "no empty list when nothing failed";
+}
+
+TEST_F(RunReportBoxTest, TheReportCanBeCopiedAndSaved) {
+  const RunSummary summary = SummariseRun(reportWith(2));
+  RunReportBox box(summary, dialogs_);
+  QPushButton* copy = nullptr;
+  QPushButton* save = nullptr;
+  for (QPushButton* button : box.findChildren<QPushButton*>()) {
+    if (button->text() == "复制") copy = button;
+    if (button->text() == "保存...") save = button;
+  }
+  ASSERT_TRUE(copy && save);
+  copy->click();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), summary.text());
+
+  dialogs_.saveFileToChoose = QString::fromStdString(dir_.file("报告.txt"));
+  save->click();
+  const Bytes saved = testing::ReadFile(dir_.file("报告.txt"));
+  EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(saved.data()), static_cast<qsizetype>(saved.size())),
+            summary.text() + "\n");
+
+  dialogs_.recordMessages = true;
+  // A file where the folder should be.
+  dialogs_.saveFileToChoose = QString::fromStdString(dir_.write("不是文件夹", std::string("x")) + "/报告.txt");
+  save->click();
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_TRUE(dialogs_.messages[0].startsWith("无法保存报告")) << dialogs_.messages[0].toStdString();
 }
 
 }  // namespace

@@ -115,13 +115,12 @@ TEST_F(RunsTest, ConversionEndsWithItsMessageListingWhatFailed) {
 
   const auto& box = closer.boxes()[0];
   const QStringList lines = box.text.split('\n');
-  ASSERT_GE(lines.size(), 5) << box.text.toStdString();
+  ASSERT_EQ(lines.size(), 4) << box.text.toStdString();
   EXPECT_EQ(lines[0], "转换完毕");
-  EXPECT_EQ(lines[2].toStdString(), "2 张图片处理失败:") << box.text.toStdString();
-  EXPECT_TRUE(lines[3].startsWith(QString::fromStdString(broken) + ": ")) << lines[3].toStdString();
-  EXPECT_TRUE(lines[4].startsWith(QString::fromStdString(missing) + ": ")) << lines[4].toStdString();
-  EXPECT_EQ(box.icon, QMessageBox::NoIcon);
-  EXPECT_EQ(box.buttonCount, 1);
+  EXPECT_EQ(lines[1], "写入 1 张, 失败 2 张");
+  EXPECT_TRUE(lines[2].startsWith("失败: " + QString::fromStdString(broken) + ": ")) << lines[2].toStdString();
+  EXPECT_TRUE(lines[3].startsWith("失败: " + QString::fromStdString(missing) + ": ")) << lines[3].toStdString();
+  EXPECT_EQ(box.caption, "Vantrel");
   EXPECT_TRUE(box.hasOk);
 
   EXPECT_EQ(QImage(QString::fromStdString(out_ + "/好.jpg"), "JPEG").size(), QSize(12, 10));
@@ -138,7 +137,7 @@ TEST_F(RunsTest, EmptyListShowsTheCompletionTextAtOnce) {
   ModalBoxCloser closer;
   form().按钮10->click();
   ASSERT_TRUE(closer.waitForBoxes(1));
-  EXPECT_EQ(closer.boxes()[0].text, "转换完毕");
+  EXPECT_EQ(closer.boxes()[0].text, "转换完毕\n没有找到图片");
 }
 
 TEST_F(RunsTest, WindowStaysResponsiveWhileARunGoesAndEscCancelsIt) {
@@ -198,7 +197,7 @@ TEST_F(RunsTest, BatchScaleOpensTheDestinationAfterItsMessage) {
   ModalBoxCloser closer;
   form().按钮7->click();
   ASSERT_TRUE(closer.waitForBoxes(1));
-  EXPECT_EQ(closer.boxes()[0].text, "转换完毕!");
+  EXPECT_EQ(closer.boxes()[0].text, "转换完毕!\n写入 1 张, 失败 0 张");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs_.openedFolders.isEmpty(); }));
   EXPECT_EQ(dialogs_.openedFolders, QStringList{QString::fromStdString(out_)});
   EXPECT_EQ(QImage(QString::fromStdString(out_ + "/a.bmp")).size(), QSize(20, 10));
@@ -220,7 +219,7 @@ TEST_F(RunsTest, WatermarkRunStampsTheImageTheWindowHolds) {
   ModalBoxCloser closer;
   form().按钮9->click();
   ASSERT_TRUE(closer.waitForBoxes(1));
-  EXPECT_EQ(closer.boxes()[0].text, "水印添加完毕!");
+  EXPECT_EQ(closer.boxes()[0].text, "水印添加完毕!\n写入 1 张, 失败 0 张");
   const QImage stamped(QString::fromStdString(out_ + "/a.bmp"));
   EXPECT_EQ(stamped.pixelColor(2, 3), QColor(Qt::blue));
   EXPECT_EQ(stamped.pixelColor(1, 3), QColor(200, 40, 40));

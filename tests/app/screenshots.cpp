@@ -16,7 +16,7 @@
 #include "app/about_window.h"
 #include "app/fonts.h"
 #include "app/main_window.h"
-#include "app/run_summary.h"
+#include "app/run_report_box.h"
 #include "platform/ui/dialogs.h"
 #include "settings/settings_store.h"
 #include "ui_main_window.h"
@@ -32,6 +32,12 @@ bool save(const QImage& image, const QDir& folder, const QString& name) {
   const bool saved = image.save(path);
   std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(path));
   return saved;
+}
+
+// The box with its frame, as it stands on the screen.
+QImage screenGrab(const QWidget& widget) {
+  const QRect frame = widget.frameGeometry();
+  return widget.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
 }
 
 QString samplePicture(const QDir& folder) {
@@ -112,13 +118,16 @@ int main(int argc, char* argv[]) {
   // The box that ends a run in which pictures failed.
   vantrel::batch::RunReport report;
   report.completionText = "转换完毕";
-  for (int i = 1; i <= 22; ++i) {
+  report.total = 60;
+  report.written = 20;
+  for (int i = 1; i <= 40; ++i) {
     report.failures.push_back({"/home/用户/图片/假日/第" + std::to_string(i) + "张.jpg", "不是可识别的图片"});
   }
-  QMessageBox box(QMessageBox::NoIcon, QString(), vantrel::app::RunSummaryText(report), QMessageBox::Ok, &window);
+  report.notes.push_back({"/home/用户/图片/假日/第41张.jpg", "EXIF 数据已损坏, 已丢弃"});
+  vantrel::app::RunReportBox box(vantrel::app::SummariseRun(report), dialogs, &window);
   box.show();
   settle();
-  ok &= save(box.grab().toImage(), out, "finished-with-failures");
+  ok &= save(screenGrab(box), out, "finished-with-failures");
   box.hide();
 
   vantrel::app::AboutWindow about(&window);

@@ -1,5 +1,7 @@
 #include "app/support/modal_closer.h"
 
+#include "app/run_report_box.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -19,12 +21,18 @@ void ModalBoxCloser::poll() {
   if (!modal || !modal->isVisible()) return;
   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
     const auto buttons = box->buttons();
-    boxes_.push_back({box->text(), box->icon(), buttons.size(), box->button(QMessageBox::Ok) != nullptr});
+    boxes_.push_back(
+        {box->text(), box->icon(), buttons.size(), box->button(QMessageBox::Ok) != nullptr, box->windowTitle()});
     if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
       ok->click();
     } else {
       box->reject();
     }
+    return;
+  }
+  if (auto* report = qobject_cast<app::RunReportBox*>(modal)) {
+    boxes_.push_back({report->summary().text(), QMessageBox::NoIcon, 1, true, report->windowTitle()});
+    report->okButton()->click();
     return;
   }
   QStringList seen{modal->windowTitle()};

@@ -7,7 +7,8 @@
 namespace vantrel::testing {
 
 // Watches for modal windows while a test runs and closes each one it finds,
-// recording what a message box showed. A modal box blocks the handler that
+// recording what a message box or the box that ends a run showed (the whole
+// report, one line each). A modal box blocks the handler that
 // opened it, so only a timer can reach it.
 class ModalBoxCloser {
  public:
@@ -16,6 +17,7 @@ class ModalBoxCloser {
     QMessageBox::Icon icon;
     QList<QAbstractButton*>::size_type buttonCount;
     bool hasOk;
+    QString caption;
   };
 
   ModalBoxCloser();

@@ -25,6 +25,7 @@ class FakeDialogs : public ui::Dialogs {
   QStringList filesToChoose;  // empty: the dialog is cancelled
   QString folderToChoose;     // empty: the dialog is cancelled
   bool recordMessages = false;
+  QString saveFileToChoose;  // empty: the dialog is cancelled
 
   std::vector<FileRequest> fileRequests;
   std::vector<FolderRequest> folderRequests;
@@ -40,6 +41,7 @@ class FakeDialogs : public ui::Dialogs {
     folderRequests.push_back({prompt, initialFolder});
     return folderToChoose;
   }
+  QString chooseSaveFile(QWidget*, const QString&, const QString&) override { return saveFileToChoose; }
   void showMessage(QWidget* owner, const QString& text) override {
     if (recordMessages) {
       messages << text;
