@@ -2,6 +2,8 @@
 // progress, the box that ends a run and the About window, for a person to
 // look at. Usage: DIR.
 #include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QDir>
 #include <QImage>
 #include <QListWidget>
@@ -16,6 +18,7 @@
 #include "app/about_window.h"
 #include "app/fonts.h"
 #include "app/main_window.h"
+#include "app/qt_translation.h"
 #include "app/run_report_box.h"
 #include "platform/ui/dialogs.h"
 #include "settings/settings_store.h"
@@ -64,6 +67,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   vantrel::app::SetUpFonts();
+  vantrel::app::LoadQtChinese(application);
   QDir out(QString::fromLocal8Bit(argv[1]));
   out.mkpath(".");
   QTemporaryDir work;
@@ -134,5 +138,20 @@ int main(int argc, char* argv[]) {
   about.show();
   settle();
   ok &= save(about.grab().toImage(), out, "about");
+  about.hide();
+
+  // Qt's own dialogs, in Chinese.
+  QFileDialog files(&window, "选择要转换的图片文件:", work.path());
+  files.setFileMode(QFileDialog::ExistingFiles);
+  files.setNameFilters({"*.bmp", "*.jpg"});
+  files.show();
+  settle();
+  ok &= save(files.grab().toImage(), out, "file-dialog");
+  files.hide();
+  QColorDialog colours(&window);
+  colours.show();
+  settle();
+  ok &= save(colours.grab().toImage(), out, "colour-dialog");
+  colours.hide();
   return ok ? 0 : 1;
 }
