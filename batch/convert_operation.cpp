@@ -1,7 +1,5 @@
 #include "batch/convert_operation.h"
 
-#include <algorithm>
-
 #include "batch/source_names.h"
 #include "imaging/formats/format_table.h"
 #include "imaging/operations/reencode.h"
@@ -10,21 +8,15 @@
 namespace vantrel::batch {
 namespace {
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return text;
-}
-
 class ConvertOperation final : public Operation {
  public:
   ConvertOperation(ConvertParams params, imaging::EncodeOptions encode)
-      : params_(std::move(params)), encode_(encode), targetCode_(FormatCodeForItem(params_.targetExtension)) {}
+      : params_(std::move(params)), encode_(encode), targetFormat_(FormatCodeForItem(params_.targetExtension)) {}
 
   std::optional<std::string> check() const override {
     if (params_.sourceExtension && *params_.sourceExtension == params_.targetExtension)
       return std::string("源格式和目标格式相同,不能转换!");
-    if (targetCode_ == 0) return "不支持的目标格式: " + params_.targetExtension;
+    if (!targetFormat_ || !imaging::FindFormat(*targetFormat_)->writable()) return "不支持的目标格式: " + params_.targetExtension;
     return std::nullopt;
   }
 
@@ -34,7 +26,7 @@ class ConvertOperation final : public Operation {
 
   bool acceptsFolderFile(const std::string& path) const override {
     if (params_.sourceExtension) return true;
-    return FormatCodeForItem("." + lower(ExtensionOf(path))) != 0;
+    return imaging::FormatForExtension(ExtensionOf(path), {.aliases = false}).has_value();
   }
 
   std::string outputFileName(const std::string& sourcePath) const override {
@@ -43,7 +35,7 @@ class ConvertOperation final : public Operation {
 
   Result<Bytes> transform(const std::string&, Bytes& source, SourceMode,
                           imaging::MetadataNotes& notes) const override {
-    return imaging::Reencode(source, targetCode_, encode_, &notes);
+    return imaging::Reencode(source, *targetFormat_, encode_, &notes);
   }
 
   std::string completionText() const override { return "转换完毕"; }
@@ -51,17 +43,14 @@ class ConvertOperation final : public Operation {
  private:
   ConvertParams params_;
   imaging::EncodeOptions encode_;
-  int targetCode_;
+  std::optional<imaging::Format> targetFormat_;
 };
 
 }  // namespace
 
-int FormatCodeForItem(const std::string& item) {
-  static constexpr int kCodes[] = {imaging::kJpeg, imaging::kBmp, imaging::kGif, imaging::kPng, imaging::kTiff};
-  for (std::size_t i = 0; i < std::size(kFormatItems); ++i) {
-    if (item == kFormatItems[i]) return kCodes[i];
-  }
-  return 0;
+std::optional<imaging::Format> FormatCodeForItem(const std::string& item) {
+  if (item.empty() || item[0] != '.') return std::nullopt;
+  return imaging::FormatForExtension(std::string_view(item).substr(1), {.ignoreCase = false, .aliases = false});
 }
 
 std::unique_ptr<Operation> MakeConvertOperation(const ConvertParams& params, const imaging::EncodeOptions& encode) {

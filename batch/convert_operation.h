@@ -1,15 +1,16 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "batch/operation.h"
+#include "imaging/formats/codec_types.h"
 
 namespace vantrel::batch {
 
-// The five format items of the format page, in their list order.
-inline constexpr const char* kFormatItems[] = {".jpg", ".bmp", ".gif", ".png", ".tiff"};
-
-// Format code of a format item (".jpg" -> JPEG ...), 0 when it is none of the five.
-int FormatCodeForItem(const std::string& item);
+// The format of a format item of the format page (".jpg" -> JPEG ...): the
+// listed extension with its dot, exactly; nullopt for any other text.
+std::optional<imaging::Format> FormatCodeForItem(const std::string& item);
 
 std::unique_ptr<Operation> MakeConvertOperation(const ConvertParams& params, const imaging::EncodeOptions& encode);
 

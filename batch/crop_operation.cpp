@@ -10,7 +10,6 @@
 #include "imaging/formats/format_table.h"
 #include "imaging/pixels/little_endian.h"
 #include "imaging/metadata/metadata_pixels.h"
-#include "imaging/formats/metadata_write.h"
 #include "platform/files/file_reader.h"
 
 namespace vantrel::batch {
@@ -32,7 +31,7 @@ class CropOperation final : public Operation {
 
   Result<Bytes> transform(const std::string& sourcePath, Bytes& source, SourceMode,
                           imaging::MetadataNotes& notes) const override {
-    const int format = outputFormat(sourcePath);
+    const imaging::Format format = outputFormat(sourcePath);
     // A BMP is cut byte for byte, keeping its bit depth and colour table. A
     // cut-out without pixels is left to the rules below, which refuse it.
     auto cut = imaging::CropBmp(source, rect_);
@@ -75,14 +74,14 @@ class CropOperation final : public Operation {
   std::string completionText() const override { return "处理完毕"; }
 
  private:
-  int outputFormat(const std::string& sourcePath) const {
+  imaging::Format outputFormat(const std::string& sourcePath) const {
     return imaging::FormatCodeForExtension(ExtensionOf(outputFileName(sourcePath)));
   }
 
   // The byte cut of a BMP in the output's format; nullopt when it does not
   // decode for re-encoding.
-  std::optional<Result<Bytes>> encodeCut(Bytes cut, int format) const {
-    if (format == imaging::kBmp) return Result<Bytes>(std::move(cut));
+  std::optional<Result<Bytes>> encodeCut(Bytes cut, imaging::Format format) const {
+    if (format == imaging::Format::Bmp) return Result<Bytes>(std::move(cut));
     auto picture = imaging::DecodePicture(cut);
     if (!picture) return std::nullopt;
     return imaging::EncodePicture(picture.value(), format, encode_);

@@ -1,15 +1,12 @@
 #include "batch/scale_operation.h"
 
 #include <algorithm>
-#include <string_view>
 
-#include "batch/lower_extension.h"
 #include "batch/source_names.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/formats/codec.h"
 #include "imaging/formats/format_table.h"
 #include "imaging/metadata/metadata_pixels.h"
-#include "imaging/formats/metadata_write.h"
 #include "imaging/operations/scale_picture.h"
 
 namespace vantrel::batch {
@@ -33,8 +30,7 @@ class ScaleOperation final : public Operation {
   }
 
   bool acceptsFolderFile(const std::string& path) const override {
-    static constexpr std::string_view kScaled[] = {"jpg", "bmp", "png", "tiff", "gif"};
-    return std::find(std::begin(kScaled), std::end(kScaled), LowerExtensionOf(path)) != std::end(kScaled);
+    return imaging::FormatForExtension(ExtensionOf(path), {.aliases = false}).has_value();
   }
 
   std::string outputFileName(const std::string& sourcePath) const override { return FileNameOf(sourcePath); }
@@ -49,9 +45,9 @@ class ScaleOperation final : public Operation {
     const std::int32_t height = params_.keepAspect ? percentOf(picture.height(), params_.percent) : params_.height;
     auto scaled = imaging::ScaleBitmap(picture, width, height);
     if (!scaled) return Result<Bytes>::failure(scaled.error());
-    const int format = imaging::FormatCodeForExtension(ExtensionOf(sourcePath));
+    const imaging::Format format = imaging::FormatCodeForExtension(ExtensionOf(sourcePath));
     // A scaled picture is already a 24-bit BMP file in memory.
-    if (format == imaging::kBmp) return std::move(scaled).value().releaseFile();
+    if (format == imaging::Format::Bmp) return std::move(scaled).value().releaseFile();
     if (encode_.keepMetadata && imaging::FormatCarriesMetadata(format))
       imaging::CarryMetadata(std::move(decoded->metadata()), picture.width(), picture.height(), true, scaled.value());
     return imaging::EncodePicture(scaled.value(), format, encode_, &notes);

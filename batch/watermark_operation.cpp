@@ -34,10 +34,10 @@ class WatermarkOperation final : public Operation {
   Result<Bytes> transform(const std::string& sourcePath, Bytes& source, SourceMode,
                           imaging::MetadataNotes& notes) const override {
     if (!watermark_) return Result<Bytes>::failure(check().value_or(""));
-    const int format = imaging::FormatCodeForExtension(ExtensionOf(sourcePath));
+    const imaging::Format format = imaging::FormatCodeForExtension(ExtensionOf(sourcePath));
     // A 24-bit BMP written back as BMP is stamped where it lies: headers,
     // padding and every other byte stay as they are.
-    if (format == imaging::kBmp && imaging::StampWatermarkOnBmp(source, *watermark_, left_, top_)) return std::move(source);
+    if (format == imaging::Format::Bmp && imaging::StampWatermarkOnBmp(source, *watermark_, left_, top_)) return std::move(source);
 
     auto decoded = imaging::DecodePicture(source);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
@@ -51,7 +51,7 @@ class WatermarkOperation final : public Operation {
     imaging::Bitmap& picture = decoded.value();
     if (const Status stamped = imaging::StampWatermark(picture, *watermark_, left_, top_); !stamped)
       return Result<Bytes>::failure(stamped.error());
-    if (format == imaging::kBmp) return std::move(picture).releaseFile();
+    if (format == imaging::Format::Bmp) return std::move(picture).releaseFile();
     return imaging::EncodePicture(picture, format, encode_, &notes);
   }
 

@@ -71,9 +71,9 @@ bool work(const std::string& job, const Source& source) {
   if (job == "crop") return kept(imaging::CropBmp(source.bytes, {100, 200, 1000, 800}));
   auto picture = imaging::DecodePicture(source.bytes);
   if (!picture) return false;
-  if (job == "jpg2png") return kept(imaging::EncodePicture(picture.value(), imaging::kPng, options));
-  if (job == "scale") return kept(imaging::EncodePicture(source.scaled, imaging::kJpeg, options));
-  return kept(imaging::EncodePicture(picture.value(), imaging::kJpeg, options));  // png2jpg, watermark
+  if (job == "jpg2png") return kept(imaging::EncodePicture(picture.value(), imaging::Format::Png, options));
+  if (job == "scale") return kept(imaging::EncodePicture(source.scaled, imaging::Format::Jpeg, options));
+  return kept(imaging::EncodePicture(picture.value(), imaging::Format::Jpeg, options));  // png2jpg, watermark
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "batch/convert_operation.h"
+#include "common/ascii_case.h"
 
 namespace vantrel::cli {
 
@@ -74,10 +75,8 @@ std::optional<std::uint32_t> ParseColour(const std::string& text) {
 }
 
 std::optional<std::string> NormalizeExtension(const std::string& text) {
-  std::string ext = (!text.empty() && text[0] == '.') ? text : "." + text;
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  if (batch::FormatCodeForItem(ext) == 0) return std::nullopt;
+  const std::string ext = AsciiLower((!text.empty() && text[0] == '.') ? text : "." + text);
+  if (!batch::FormatCodeForItem(ext)) return std::nullopt;
   return ext;
 }
 

@@ -4,11 +4,16 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "imaging/formats/format_table.h"
+
 namespace vantrel::pickers {
 namespace {
 
 QString ChoosePictureFile(QWidget* owner) {
-  const QString filters = QStringLiteral("*.jpg;;*.bmp;;*.gif;;*.png;;*.tiff");
+  QStringList patterns;
+  for (const imaging::FormatRow& format : imaging::kFormats)
+    patterns << "*" + QString::fromLatin1(format.extension.data(), format.extension.size());
+  const QString filters = patterns.join(";;");
   const QString current = QDir::currentPath();
   const QString path = QFileDialog::getOpenFileName(owner, QStringLiteral("请选择图片文件"), current, filters);
   QDir::setCurrent(current);

@@ -4,17 +4,15 @@
 #include <vector>
 
 #include "batch/enumerate_folder.h"
+#include "imaging/formats/format_table.h"
 
 namespace vantrel::pickers {
 
 bool HasReferenceExtension(const QString& path) {
   const qsizetype dot = path.lastIndexOf('.');
   if (dot < 0) return false;
-  const QString extension = path.mid(dot + 1);
-  for (const char* listed : {"bmp", "jpg", "png", "gif", "tiff"}) {
-    if (extension == QLatin1String(listed)) return true;
-  }
-  return false;
+  const std::string extension = path.mid(dot + 1).toStdString();
+  return imaging::FormatForExtension(extension, {.ignoreCase = false, .aliases = false}).has_value();
 }
 
 QStringList ReferenceCandidates(bool fileMode, const QStringList& entries) {

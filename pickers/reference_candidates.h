@@ -4,8 +4,8 @@
 
 namespace vantrel::pickers {
 
-// True when the text after the last "." of path is exactly "bmp", "jpg",
-// "png", "gif" or "tiff" (letter case counts).
+// True when the text after the last "." of path is exactly the listed
+// extension of a format ("bmp", "jpg", "png", "gif", "tiff"; letter case counts).
 bool HasReferenceExtension(const QString& path);
 
 // The pictures offered as references: in file mode every source entry as it

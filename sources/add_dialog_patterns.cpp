@@ -1,12 +1,14 @@
 #include "sources/add_dialog_patterns.h"
 
+#include "imaging/formats/format_table.h"
+
 namespace vantrel::sources {
 
 QStringList AddDialogPatterns(const QString& sourceExtension) {
-  static const QStringList kFormats = {"*.jpg", "*.bmp", "*.gif", "*.png", "*.tiff"};
   const QString chosen = "*" + sourceExtension;
   QStringList patterns{chosen};
-  for (const QString& pattern : kFormats) {
+  for (const imaging::FormatRow& format : imaging::kFormats) {
+    const QString pattern = "*" + QString::fromLatin1(format.extension.data(), format.extension.size());
     if (pattern != chosen) patterns << pattern;
   }
   return patterns;

@@ -7,16 +7,21 @@
 
 namespace vantrel::imaging {
 
-// Decodes a picture by its content (BMP, JPEG, PNG, TIFF, GIF), whatever its file
+// Decodes a picture by its content (any format of the table), whatever its file
 // name says. Sizes are checked before any pixel memory is allocated. The
 // picture's EXIF, XMP and ICC profile come with it (Bitmap::metadata()).
 Result<Bitmap> DecodePicture(ByteView bytes);
 
-// Encodes a picture with the encoder of formatCode (1 to 5), with the
-// picture's metadata where the format holds it and options.keepMetadata is
-// set; notes (when given) receives what was dropped for this file.
-Result<Bytes> EncodePicture(const Bitmap& bitmap, int formatCode, const EncodeOptions& options = {},
+// Encodes a picture with the encoder of format, with the picture's metadata
+// where the format holds it and options.keepMetadata is set; notes (when
+// given) receives what was dropped for this file.
+Result<Bytes> EncodePicture(const Bitmap& bitmap, Format format, const EncodeOptions& options = {},
                             MetadataNotes* notes = nullptr);
+
+// Writes the blocks into a file just encoded in format and hands on the notes
+// of what was dropped, on reading or here. Does nothing where the format holds
+// no metadata.
+void AddMetadata(Bytes& encoded, Format format, const PictureMetadata& metadata, MetadataNotes* notes);
 
 // The pixel size of a picture, read from its headers where the format allows.
 Result<PictureSize> ProbePictureSize(ByteView bytes);

@@ -4,8 +4,8 @@
 // The words every codec and its callers share.
 namespace vantrel::imaging {
 
-// Format codes of the program: each names one encoder and one extension.
-enum FormatCode : int { kBmp = 1, kJpeg = 2, kGif = 3, kTiff = 4, kPng = 5 };
+// The picture formats of the program; the numbers are its format codes.
+enum class Format : int { Bmp = 1, Jpeg = 2, Gif = 3, Tiff = 4, Png = 5 };
 
 struct EncodeOptions {
   int jpegQuality = 90;

@@ -1,15 +1,105 @@
 #pragma once
-#include <string>
+#include <array>
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
+#include "common/bytes.h"
+#include "common/result.h"
+#include "imaging/formats/bmp/bmp_codec.h"
+#include "imaging/formats/codec_types.h"
+#include "imaging/formats/gif/gif_codec.h"
+#include "imaging/formats/jpeg/jpeg_codec.h"
+#include "imaging/formats/jpeg/metadata_jpeg.h"
+#include "imaging/formats/png/metadata_png.h"
+#include "imaging/formats/png/png_codec.h"
+#include "imaging/formats/tiff/metadata_tiff.h"
+#include "imaging/formats/tiff/tiff_codec.h"
+#include "imaging/pixels/bitmap.h"
+
+// Every format the program knows, in one row each: how its files are named and
+// recognised, what they can hold, and the codec behind it. A new format is its
+// codec room plus one row here.
 namespace vantrel::imaging {
 
-// The extension of a format code, with its dot (".bmp", ".jpg", ".gif", ".tiff",
-// ".png"); empty for any number outside 1 to 5.
-std::string_view ExtensionForFormatCode(int formatCode);
+// Bytes at a fixed place of a file that say it is of a format.
+struct Magic {
+  std::size_t offset = 0;
+  std::string_view bytes;
+};
 
-// The format code a picture is written back in, given its source extension
+// The metadata blocks a format's files hold (PictureMetadata).
+struct MetadataKinds {
+  bool exif = false;
+  bool xmp = false;
+  bool icc = false;
+
+  constexpr bool any() const { return exif || xmp || icc; }
+};
+
+struct FormatRow {
+  Format format;
+  // The extension results are written under and the lists show, with its dot.
+  std::string_view extension;
+  // Other extensions of the same format, without the dot: a source named so is
+  // written back in this format.
+  std::array<std::string_view, 2> aliases;
+  // A file is of this format when any one of these matches.
+  std::array<Magic, 2> magic;
+  MetadataKinds metadata;
+  bool holdsAlpha;
+  Result<Bitmap> (*decode)(ByteView);
+  Result<PictureSize> (*probe)(ByteView);
+  // nullptr where the format holds no metadata.
+  PictureMetadata (*readMetadata)(ByteView);
+  void (*addMetadata)(Bytes&, const PictureMetadata&, MetadataNotes*);
+  // nullptr for a format that is only read.
+  Result<Bytes> (*encode)(const Bitmap&, const EncodeOptions&);
+
+  constexpr bool writable() const { return encode != nullptr; }
+};
+
+inline constexpr MetadataKinds kNoMetadata{};
+inline constexpr MetadataKinds kCameraMetadata{.exif = true, .xmp = true, .icc = true};
+
+// In the order the window lists the formats.
+inline constexpr FormatRow kFormats[] = {
+    {Format::Jpeg, ".jpg", {"jpeg", "jpe"}, {{{0, "\xFF\xD8\xFF"}}}, kCameraMetadata, false,
+     DecodeJpeg, ProbeJpeg, ReadJpegMetadata, AddJpegMetadata, EncodeJpeg},
+    {Format::Bmp, ".bmp", {}, {{{0, "BM"}}}, kNoMetadata, false,
+     DecodeBmp, ProbeBmp, nullptr, nullptr, EncodeBmp},
+    {Format::Gif, ".gif", {}, {{{0, "GIF87a"}, {0, "GIF89a"}}}, kNoMetadata, true,
+     DecodeGif, ProbeGif, nullptr, nullptr, EncodeGif},
+    {Format::Png, ".png", {}, {{{0, "\x89PNG\r\n\x1A\n"}}}, kCameraMetadata, true,
+     DecodePng, ProbePng, ReadPngMetadata, AddPngMetadata, EncodePng},
+    {Format::Tiff, ".tiff", {"tif"}, {{{0, std::string_view("II*\0", 4)}, {0, std::string_view("MM\0*", 4)}}},
+     kCameraMetadata, true, DecodeTiff, ProbeTiff, ReadTiffMetadata, AddTiffMetadata, EncodeTiff},
+};
+
+// The row of a format; nullptr for a number that names none.
+const FormatRow* FindFormat(Format format);
+
+// The format whose magic bytes open bytes.
+const FormatRow* SniffFormat(ByteView bytes);
+
+struct ExtensionRules {
+  // "JPG" is "jpg".
+  bool ignoreCase = true;
+  // "jpeg", "jpe" and "tif" name their formats as well as the listed extensions.
+  bool aliases = true;
+};
+
+// The format an extension (without its dot) names, if any.
+std::optional<Format> FormatForExtension(std::string_view extension, ExtensionRules rules = {});
+
+// The listed extension of a format, with its dot; empty for a number that names none.
+std::string_view ExtensionForFormat(Format format);
+
+// The format a picture is written back in, given its source extension
 // (without the dot, any letter case). Unknown extensions give BMP.
-int FormatCodeForExtension(std::string_view extension);
+Format FormatCodeForExtension(std::string_view extension);
+
+// Whether files of a format hold camera data and colour profiles.
+bool FormatCarriesMetadata(Format format);
 
 }  // namespace vantrel::imaging

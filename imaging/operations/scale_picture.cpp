@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "imaging/pixels/flatten.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/bmp/bmp_codec.h"
 
 namespace vantrel::imaging {
 namespace {

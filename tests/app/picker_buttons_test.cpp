@@ -22,7 +22,7 @@ class PickerButtonsTest : public WindowTest {
   std::string writePicture(const std::string& name, int width, int height) {
     auto bitmap = imaging::Bitmap::create(width, height, 3).value();
     std::fill(bitmap.pixels(), bitmap.pixels() + bitmap.pixelBytes(), std::uint8_t{90});
-    return dir_.write(name, imaging::EncodePicture(bitmap, imaging::kBmp).value());
+    return dir_.write(name, imaging::EncodePicture(bitmap, imaging::Format::Bmp).value());
   }
 
   // Clicks button and hands each modal window that comes up to act, once,

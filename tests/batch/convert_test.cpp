@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "batch/convert_operation.h"
 #include "batch/run.h"
 #include "imaging/formats/codec.h"
 #include "support/temp_dir.h"
@@ -12,7 +13,7 @@ using testing::ReadFile;
 using testing::TempDir;
 
 // A small picture of one colour, whose blue says which source it came from.
-Bytes picture(int formatCode, std::uint8_t shade) {
+Bytes picture(imaging::Format format, std::uint8_t shade) {
   auto bitmap = imaging::Bitmap::create(8, 6, 3);
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 8; ++x) {
@@ -21,7 +22,7 @@ Bytes picture(int formatCode, std::uint8_t shade) {
       p[1] = 100;
       p[2] = 60;
     }
-  auto bytes = imaging::EncodePicture(bitmap.value(), formatCode);
+  auto bytes = imaging::EncodePicture(bitmap.value(), format);
   EXPECT_TRUE(bytes) << bytes.error();
   return bytes ? bytes.value() : Bytes{};
 }
@@ -50,9 +51,9 @@ TEST(Convert, SameFormatsAreRefusedWithTheirMessage) {
 
 TEST(Convert, FileModeDecodesByContentAndTheLaterSourceWins) {
   TempDir dir;
-  const std::string first = dir.write("a/x.bmp", picture(imaging::kBmp, 10));
-  const std::string second = dir.write("b/x.gif", picture(imaging::kGif, 200));
-  const std::string jpegNamedBmp = dir.write("a/y.bmp", picture(imaging::kJpeg, 90));
+  const std::string first = dir.write("a/x.bmp", picture(imaging::Format::Bmp, 10));
+  const std::string second = dir.write("b/x.gif", picture(imaging::Format::Gif, 200));
+  const std::string jpegNamedBmp = dir.write("a/y.bmp", picture(imaging::Format::Jpeg, 90));
   dir.write("out/.keep", "");
   const RunReport report =
       RunBatch(request(SourceMode::Files, {first, second, jpegNamedBmp}, dir.path() + "/out", ".bmp", ".png"));
@@ -66,11 +67,11 @@ TEST(Convert, FileModeDecodesByContentAndTheLaterSourceWins) {
 
 TEST(Convert, FolderModeFindsTheSourceExtensionInAnyCaseOnly) {
   TempDir dir;
-  dir.write("in/holiday.JPG", picture(imaging::kJpeg, 50));
-  dir.write("in/a.b.jpg", picture(imaging::kJpeg, 50));
-  dir.write("in/other.png", picture(imaging::kPng, 50));
-  dir.write("in/scan.tif", picture(imaging::kTiff, 50));
-  dir.write("tiffs/scan.tif", picture(imaging::kTiff, 50));
+  dir.write("in/holiday.JPG", picture(imaging::Format::Jpeg, 50));
+  dir.write("in/a.b.jpg", picture(imaging::Format::Jpeg, 50));
+  dir.write("in/other.png", picture(imaging::Format::Png, 50));
+  dir.write("in/scan.tif", picture(imaging::Format::Tiff, 50));
+  dir.write("tiffs/scan.tif", picture(imaging::Format::Tiff, 50));
   dir.write("out/.keep", "");
   RunReport report = RunBatch(request(SourceMode::Folders, {dir.path() + "/in"}, dir.path() + "/out", ".jpg", ".gif"));
   EXPECT_EQ(report.written, 2u);
@@ -85,7 +86,7 @@ TEST(Convert, WhatIsNotAPictureIsNamedAndWritesNothing) {
   const std::string empty = dir.write("in/empty.bmp", "");
   const std::string text = dir.write("in/notes.bmp", "hello, not a picture");
   const std::string truncated = dir.write("in/cut.bmp", [] {
-    Bytes bytes = picture(imaging::kBmp, 1);
+    Bytes bytes = picture(imaging::Format::Bmp, 1);
     bytes.resize(bytes.size() / 2);
     return bytes;
   }());
@@ -100,13 +101,26 @@ TEST(Convert, WhatIsNotAPictureIsNamedAndWritesNothing) {
 
 TEST(Convert, CommandLineFoldersTakeAllFiveFormats) {
   TempDir dir;
-  dir.write("in/a.jpg", picture(imaging::kJpeg, 50));
-  dir.write("in/b.TIFF", picture(imaging::kTiff, 50));
+  dir.write("in/a.jpg", picture(imaging::Format::Jpeg, 50));
+  dir.write("in/b.TIFF", picture(imaging::Format::Tiff, 50));
   dir.write("in/c.txt", "text");
   dir.write("out/.keep", "");
   const RunReport report = RunBatch(request(SourceMode::Auto, {dir.path() + "/in"}, dir.path() + "/out", {}, ".png"));
   EXPECT_EQ(report.total, 2u);
   EXPECT_EQ(report.written, 2u);
+}
+
+TEST(FormatCodeForItem, OnlyTheListedItemsAsTheyStand) {
+  const struct {
+    const char* item;
+    std::optional<imaging::Format> format;
+  } cases[] = {
+      {".jpg", imaging::Format::Jpeg}, {".bmp", imaging::Format::Bmp}, {".gif", imaging::Format::Gif},
+      {".png", imaging::Format::Png},  {".tiff", imaging::Format::Tiff}, {".PNG", std::nullopt},
+      {"png", std::nullopt},           {".jpeg", std::nullopt},        {".tif", std::nullopt},
+      {"", std::nullopt},              {".", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatCodeForItem(c.item), c.format) << c.item;
 }
 
 }  // namespace

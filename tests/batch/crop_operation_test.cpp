@@ -68,8 +68,8 @@ TEST(CropOperation, CutsBmpSourcesByteForByteKeepingTheirDepth) {
 TEST(CropOperation, WritesTheCutOutInTheFormatItsExtensionNames) {
   TempDir dir;
   const imaging::Bitmap picture = Painted(160, 128, blocks);
-  const auto bmp = dir.write("in/a.bmp", Encoded(picture, imaging::kBmp));
-  const auto jpg = dir.write("in/b.jpg", Encoded(picture, imaging::kJpeg));
+  const auto bmp = dir.write("in/a.bmp", Encoded(picture, imaging::Format::Bmp));
+  const auto jpg = dir.write("in/b.jpg", Encoded(picture, imaging::Format::Jpeg));
   const std::string out = Folder(dir, "out");
 
   ASSERT_TRUE(run(CropAt(32, 16, 64, 48, ".jpg"), {bmp}, out).failures.empty());
@@ -116,7 +116,7 @@ TEST(CropOperation, CutsBmpsTheByteCutRefusesThroughTheDecoder) {
 
 TEST(CropOperation, WritesNoFileForASourceWithoutACutOut) {
   TempDir dir;
-  const auto a = dir.write("in/a.bmp", Encoded(Painted(100, 80, blocks), imaging::kBmp));
+  const auto a = dir.write("in/a.bmp", Encoded(Painted(100, 80, blocks), imaging::Format::Bmp));
   const auto text = dir.write("in/notes.txt", std::string("not a picture"));
   const std::string out = Folder(dir, "out");
   const Bytes previous = {'o', 'l', 'd'};

@@ -1,6 +1,7 @@
 // A destination that refuses, vanishes or fills up during a run: every picture
 // is reported once, no half-written or temporary file stays behind, and no
 // file the run did not replace in full is changed.
+#include <optional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -31,7 +32,7 @@ struct Source {
 
 // count pictures p0, p1, ... in folder, cycling through the five formats unless one is given.
 std::vector<Source> writeSources(const TempDir& dir, const std::string& folder, int count, int width, int height,
-                                 int onlyFormat = 0) {
+                                 std::optional<imaging::Format> onlyFormat = std::nullopt) {
   std::vector<Source> sources;
   for (int i = 0; i < count; ++i) {
     PictureKind kind = kPictureKinds[i % 5];
@@ -125,7 +126,7 @@ TEST(FaultsDestination, FullDiskFailsWritesWithoutLeavingPartialFiles) {
   SmallDisk disk(dir, 256 << 10);
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   // 20 results of 30 KB each cannot all fit on 256 KB.
-  const auto sources = writeSources(dir, "in", 20, 100, 100, imaging::kPng);
+  const auto sources = writeSources(dir, "in", 20, 100, 100, imaging::Format::Png);
   const Bytes old(5000, 'o');
   dir.write("disk/p19.bmp", old);
   WatchingObserver observer;
@@ -141,9 +142,9 @@ TEST(FaultsDestination, FullDiskFailsWritesWithoutLeavingPartialFiles) {
 // Where nothing can be mounted, a file-size limit makes writes fail the same way.
 TEST(FaultsDestination, FileSizeLimitFailsBigWritesWithoutLeavingPartialFiles) {
   TempDir dir;
-  auto sources = writeSources(dir, "in", 10, 100, 100, imaging::kPng);  // 30 KB results: refused
+  auto sources = writeSources(dir, "in", 10, 100, 100, imaging::Format::Png);  // 30 KB results: refused
   for (int i = 10; i < 15; ++i) {                                       // 1.3 KB results: written
-    Bytes bytes = IndexedPicture(i, imaging::kPng, 20, 20);
+    Bytes bytes = IndexedPicture(i, imaging::Format::Png, 20, 20);
     sources.push_back({dir.write("in/p" + std::to_string(i) + ".png", bytes), bytes});
   }
   const std::string out = Folder(dir, "out");
@@ -184,7 +185,7 @@ TEST(FaultsDestination, ScalingIntoTheSourceFolderFailingHalfWayKeepsEverySource
     // BMP sources of 2 KB grow to 7 KB when doubled: 20 cannot all grow on 96 KB.
     // Bigger pictures elsewhere, so that many are still to come when the folder turns read-only.
     const int width = fillDisk ? 30 : 120, height = fillDisk ? 20 : 80;
-    const auto sources = writeSources(dir, name, 20, width, height, fillDisk ? imaging::kBmp : 0);
+    const auto sources = writeSources(dir, name, 20, width, height, fillDisk ? std::optional(imaging::Format::Bmp) : std::nullopt);
     std::unique_ptr<Unwritable> readOnly;
     WatchingObserver observer;
     observer.onFinished = [&](std::size_t done) {

@@ -61,7 +61,7 @@ TEST(FaultsSources, TwoThousandSmallFilesAtFullParallelismAreEachWrittenOnce) {
   std::vector<std::string> folders;
   for (int f = 0; f < 4; ++f) folders.push_back(Folder(dir, "in" + std::to_string(f)));
   for (int i = 0; i < 2000; ++i)
-    dir.write("in" + std::to_string(i % 4) + "/p" + std::to_string(i) + ".bmp", IndexedPicture(i, imaging::kBmp, 4, 4));
+    dir.write("in" + std::to_string(i % 4) + "/p" + std::to_string(i) + ".bmp", IndexedPicture(i, imaging::Format::Bmp, 4, 4));
   const std::string out = Folder(dir, "out");
   WatchingObserver observer;
   const auto report = batch::RunBatch(
@@ -82,7 +82,7 @@ TEST(FaultsSources, TwoThousandSmallFilesAtFullParallelismAreEachWrittenOnce) {
 TEST(FaultsSources, CancellingAtRandomPointsLeavesOnlyWholeResults) {
   TempDir dir;
   std::vector<std::string> paths;
-  for (int i = 0; i < 300; ++i) paths.push_back(dir.write("in/p" + std::to_string(i) + ".png", IndexedPicture(i, imaging::kPng, 16, 16)));
+  for (int i = 0; i < 300; ++i) paths.push_back(dir.write("in/p" + std::to_string(i) + ".png", IndexedPicture(i, imaging::Format::Png, 16, 16)));
   std::mt19937 random(20240611);
   int stoppedMidway = 0;  // runs that wrote some pictures and left others
   for (int attempt = 0; attempt < 16; ++attempt) {

@@ -111,7 +111,7 @@ TEST_F(MetadataOperations, WatermarkAndConversionKeepEverything) {
   Bytes watermark = vantrel::testing::Encoded(
       vantrel::testing::Painted(688, 264, [](int x, int) { return x < 20 ? vantrel::testing::Colour{0, 0, 255}
                                                                          : vantrel::testing::Colour{255, 255, 255}; }),
-      imaging::kBmp);
+      imaging::Format::Bmp);
   RunWith(WatermarkParams{watermark, 5, 5}, {source()}, out);
   const ReadBack stamped = output();
   ExpectDimensions(stamped, 96, 64);
@@ -126,7 +126,7 @@ TEST_F(MetadataOperations, WatermarkAndConversionKeepEverything) {
 TEST_F(MetadataOperations, MalformedExifIsDroppedTheRunGoesOnAndTheReportSaysSo) {
   imaging::Bitmap broken = imaging::DecodePicture(camera).value();
   broken.metadata().exif[0] = 'X';
-  const std::string brokenPath = dir.write("in/broken.jpg", imaging::EncodePicture(broken, imaging::kJpeg).value());
+  const std::string brokenPath = dir.write("in/broken.jpg", imaging::EncodePicture(broken, imaging::Format::Jpeg).value());
   const std::string good = source();
 
   const RunReport report = RunWith(ConvertParams{std::nullopt, ".png"}, {good, brokenPath}, out);
@@ -149,7 +149,7 @@ TEST_F(MetadataOperations, MalformedExifIsDroppedTheRunGoesOnAndTheReportSaysSo)
 TEST_F(MetadataOperations, StripWritesNoMetadataAndNoNotes) {
   imaging::Bitmap broken = imaging::DecodePicture(camera).value();
   broken.metadata().exif[0] = 'X';
-  const std::string brokenPath = dir.write("in/broken.jpg", imaging::EncodePicture(broken, imaging::kJpeg).value());
+  const std::string brokenPath = dir.write("in/broken.jpg", imaging::EncodePicture(broken, imaging::Format::Jpeg).value());
   for (const OperationParams& params :
        {OperationParams(ScaleParams{true, 50, 0, 0}), OperationParams(CropParams{1, 1, 20, 20, std::nullopt}),
         OperationParams(ConvertParams{std::nullopt, ".png"}), OperationParams(ConvertParams{std::nullopt, ".tiff"})}) {

@@ -73,15 +73,15 @@ TEST(ScaleOperation, TakesOnlyTheFiveExtensionsFromFolders) {
 
 TEST(ScaleOperation, WritesEachPictureUnderItsOwnNameInItsOwnFormat) {
   TempDir dir;
-  const auto photo = dir.write("in/holiday.JPG", Encoded(Painted(333, 201, [](int, int) { return Colour{40, 90, 200}; }), imaging::kJpeg));
-  const auto other = dir.write("in/b.jpeg", Encoded(Painted(40, 20, [](int, int) { return Colour{10, 20, 30}; }), imaging::kJpeg));
+  const auto photo = dir.write("in/holiday.JPG", Encoded(Painted(333, 201, [](int, int) { return Colour{40, 90, 200}; }), imaging::Format::Jpeg));
+  const auto other = dir.write("in/b.jpeg", Encoded(Painted(40, 20, [](int, int) { return Colour{10, 20, 30}; }), imaging::Format::Jpeg));
   testing::RawBmpLayout layout;
   layout.width = 6;
   layout.height = 4;
   layout.bits = 8;
   const auto paletted = dir.write("in/pal.bmp", testing::MakeRawBmp(layout, [](int x, int y) { return static_cast<std::uint32_t>(x + 6 * y); }));
 
-  const auto tiff = dir.write("in/c.tif", Encoded(Painted(8, 8, numbered), imaging::kBmp));
+  const auto tiff = dir.write("in/c.tif", Encoded(Painted(8, 8, numbered), imaging::Format::Bmp));
   const RunReport report = run(percent(50), SourceMode::Files, {photo, other, paletted, tiff}, testing::Folder(dir, "out"));
   ASSERT_TRUE(report.failures.empty()) << report.failures[0].reason;
   EXPECT_EQ(report.written, 4u);
@@ -116,8 +116,8 @@ TEST(ScaleOperation, WritesEachPictureUnderItsOwnNameInItsOwnFormat) {
 
 TEST(ScaleOperation, EnlargesAndDistortsPixelExactly) {
   TempDir dir;
-  const auto twoByOne = dir.write("in/a.bmp", Encoded(Painted(2, 1, numbered), imaging::kBmp));
-  const auto wide = dir.write("in/b.bmp", Encoded(Painted(400, 200, numbered), imaging::kBmp));
+  const auto twoByOne = dir.write("in/a.bmp", Encoded(Painted(2, 1, numbered), imaging::Format::Bmp));
+  const auto wide = dir.write("in/b.bmp", Encoded(Painted(400, 200, numbered), imaging::Format::Bmp));
 
   ASSERT_TRUE(run(percent(200), SourceMode::Files, {twoByOne}, testing::Folder(dir, "big")).failures.empty());
   const auto big = Decoded(ReadFile(dir.file("big/a.bmp")));
@@ -143,7 +143,7 @@ TEST(ScaleOperation, WritesPngsAsPngsWithoutTheirTransparency) {
       const std::uint8_t pixel[] = {static_cast<std::uint8_t>(x), 0, static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x < 2 ? 255 : 0)};
       std::copy(std::begin(pixel), std::end(pixel), withAlpha.row(y) + 4 * x);
     }
-  const auto png = dir.write("in/A.PNG", Encoded(withAlpha, imaging::kPng));
+  const auto png = dir.write("in/A.PNG", Encoded(withAlpha, imaging::Format::Png));
   ASSERT_TRUE(run(percent(50), SourceMode::Files, {png}, testing::Folder(dir, "out")).failures.empty());
   const Bytes written = ReadFile(dir.file("out/A.PNG"));
   ASSERT_GT(written.size(), 8u);
@@ -157,9 +157,9 @@ TEST(ScaleOperation, WritesPngsAsPngsWithoutTheirTransparency) {
 
 TEST(ScaleOperation, ReportsPicturesItCannotScaleAndWritesNothingForThem) {
   TempDir dir;
-  const auto tiny = dir.write("in/tiny.bmp", Encoded(Painted(1, 1, numbered), imaging::kBmp));
+  const auto tiny = dir.write("in/tiny.bmp", Encoded(Painted(1, 1, numbered), imaging::Format::Bmp));
   const auto notPicture = dir.write("in/notes.jpg", std::string("just some text"));
-  const auto fine = dir.write("in/fine.bmp", Encoded(Painted(4, 4, numbered), imaging::kBmp));
+  const auto fine = dir.write("in/fine.bmp", Encoded(Painted(4, 4, numbered), imaging::Format::Bmp));
   const std::string out = testing::Folder(dir, "out");
   const RunReport report = run(percent(50), SourceMode::Files, {tiny, notPicture, fine, dir.file("in/missing.png")}, out);
   ASSERT_EQ(report.failures.size(), 3u);
@@ -171,8 +171,8 @@ TEST(ScaleOperation, ReportsPicturesItCannotScaleAndWritesNothingForThem) {
 
 TEST(ScaleOperation, FolderModeSkipsOtherExtensions) {
   TempDir dir;
-  dir.write("in/a.bmp", Encoded(Painted(4, 4, numbered), imaging::kBmp));
-  dir.write("in/b.tif", Encoded(Painted(4, 4, numbered), imaging::kBmp));
+  dir.write("in/a.bmp", Encoded(Painted(4, 4, numbered), imaging::Format::Bmp));
+  dir.write("in/b.tif", Encoded(Painted(4, 4, numbered), imaging::Format::Bmp));
   dir.write("in/c.txt", std::string("text"));
   const RunReport report = run(percent(50), SourceMode::Folders, {dir.file("in")}, testing::Folder(dir, "out"));
   EXPECT_EQ(report.total, 1u);

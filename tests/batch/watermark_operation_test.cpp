@@ -75,8 +75,8 @@ TEST(WatermarkOperation, StampsEveryDecodableSourceInTheFormatOfItsName) {
   layout.height = 64;
   layout.bits = 8;
   const auto paletted = dir.write("in/p.bmp", testing::MakeRawBmp(layout, [](int, int) { return 40u; }));
-  const auto jpeg = dir.write("in/photo.JPG", Encoded(grey, imaging::kJpeg));
-  const auto renamed = dir.write("in/d.jpeg", Encoded(grey, imaging::kBmp));
+  const auto jpeg = dir.write("in/photo.JPG", Encoded(grey, imaging::Format::Jpeg));
+  const auto renamed = dir.write("in/d.jpeg", Encoded(grey, imaging::Format::Bmp));
   const std::string out = Folder(dir, "out");
 
   const RunReport report = testing::RunOperation(at(40, 20), SourceMode::Files, {paletted, jpeg, renamed}, out);
@@ -102,7 +102,7 @@ TEST(WatermarkOperation, StampsTransparentPngsLaidOverWhite) {
   TempDir dir;
   imaging::Bitmap clear = imaging::Bitmap::create(64, 40, 4).value();
   std::fill(clear.pixels(), clear.pixels() + clear.pixelBytes(), 0);  // fully transparent black
-  const auto png = dir.write("in/A.PNG", testing::Encoded(clear, imaging::kPng));
+  const auto png = dir.write("in/A.PNG", testing::Encoded(clear, imaging::Format::Png));
   const std::string out = Folder(dir, "out");
   ASSERT_TRUE(testing::RunOperation(at(10, 5), SourceMode::Files, {png}, out).failures.empty());
   const Bytes written = ReadFile(out + "/A.PNG");
@@ -115,7 +115,7 @@ TEST(WatermarkOperation, StampsTransparentPngsLaidOverWhite) {
 
 TEST(WatermarkOperation, WritesTiffNamesAsLosslessTiffs) {
   TempDir dir;
-  const Bytes grey = Encoded(Painted(64, 40, [](int, int) { return kGrey; }), imaging::kBmp);
+  const Bytes grey = Encoded(Painted(64, 40, [](int, int) { return kGrey; }), imaging::Format::Bmp);
   const std::string out = Folder(dir, "out");
   for (const char* name : {"b.tiff", "c.tif", "D.TIF"}) {
     SCOPED_TRACE(name);

@@ -34,7 +34,7 @@ TEST(ExitStatus, AQuietRunThatSucceedsPrintsNothing) {
   vantrel::testing::TempDir dir;
   const auto picture = vantrel::imaging::Bitmap::create(64, 48).value();
   const std::string source =
-      dir.write("in/a.jpg", vantrel::imaging::EncodePicture(picture, vantrel::imaging::kJpeg).value());
+      dir.write("in/a.jpg", vantrel::imaging::EncodePicture(picture, vantrel::imaging::Format::Jpeg).value());
   for (const char* verb : {"watermark --at 2 3 --text 水印 --font-size 9", "convert --to png", "crop --rect 1 1 8 8"}) {
     const auto [status, errors] = vantrel::testing::RunProgram(
         std::string(verb) + " -q -o " + dir.file("out") + " " + source, dir, "env -u XDG_RUNTIME_DIR");

@@ -56,7 +56,7 @@ TEST(Strip, NotesOfDroppedMetadataGoToStderrAndTheRunStillSucceeds) {
   TempDir dir;
   imaging::Bitmap broken = imaging::DecodePicture(MetadataFixture("camera.jpg")).value();
   broken.metadata().exif[2] = 0;
-  const std::string source = dir.write("in/broken.jpg", imaging::EncodePicture(broken, imaging::kJpeg).value());
+  const std::string source = dir.write("in/broken.jpg", imaging::EncodePicture(broken, imaging::Format::Jpeg).value());
   const auto [status, errors] = RunProgram("convert -q --to png -o " + dir.file("out") + " " + source, dir);
   EXPECT_EQ(status, 0);
   EXPECT_NE(errors.find("注意: " + source + ": EXIF 数据已损坏, 已丢弃"), std::string::npos) << errors;

@@ -5,7 +5,7 @@
 
 #include "bmp_test_support.h"
 #include "imaging/formats/codec.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/bmp/bmp_codec.h"
 #include "platform/files/folder_listing.h"
 
 namespace vantrel::imaging {

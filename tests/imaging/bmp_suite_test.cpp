@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bmp_test_support.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/bmp/bmp_codec.h"
 #include "platform/files/folder_listing.h"
 
 namespace vantrel::imaging {

@@ -4,6 +4,7 @@
 
 #include "codec_test_pictures.h"
 #include "imaging/formats/codec.h"
+#include "imaging/formats/format_table.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -11,7 +12,9 @@ namespace {
 using testing::PixelAt;
 using testing::Rgba;
 
-constexpr int kAllFormats[] = {kBmp, kJpeg, kGif, kTiff, kPng};
+constexpr Format kAllFormats[] = {Format::Bmp, Format::Jpeg, Format::Gif, Format::Tiff, Format::Png};
+
+std::string NameOf(Format format) { return std::string(ExtensionForFormat(format)); }
 
 // Opaque left half, clear right half.
 Bitmap HalfClear() {
@@ -23,8 +26,8 @@ Bitmap HalfClear() {
 
 TEST(CodecDispatch, EveryFormatDecodesByContentWithItsSize) {
   const Bitmap source = testing::NaturalPicture(97, 61, 3);
-  for (int format : kAllFormats) {
-    SCOPED_TRACE("format " + std::to_string(format));
+  for (Format format : kAllFormats) {
+    SCOPED_TRACE(NameOf(format));
     const Bytes encoded = testing::ValueOrFail(EncodePicture(source, format));
     auto size = ProbePictureSize(encoded);
     ASSERT_TRUE(size.ok()) << size.error();
@@ -40,19 +43,20 @@ TEST(CodecDispatch, EveryFormatDecodesByContentWithItsSize) {
 
 TEST(CodecDispatch, TransparencyIsKeptWhereTheFormatCarriesItAndLaidOnWhiteElsewhere) {
   const Bitmap source = HalfClear();
-  for (int format : kAllFormats) {
-    SCOPED_TRACE("format " + std::to_string(format));
+  for (Format format : kAllFormats) {
+    SCOPED_TRACE(NameOf(format));
     auto decoded = DecodePicture(testing::ValueOrFail(EncodePicture(source, format)));
     ASSERT_TRUE(decoded.ok()) << decoded.error();
-    const bool carriesAlpha = format == kPng || format == kTiff || format == kGif;
+    const bool carriesAlpha = format == Format::Png || format == Format::Tiff || format == Format::Gif;
     EXPECT_EQ(decoded->channels(), carriesAlpha ? 4 : 3);
+    EXPECT_EQ(FindFormat(format)->holdsAlpha, carriesAlpha);
     const Rgba clear = PixelAt(decoded.value(), 50, 10);
     if (carriesAlpha) {
       EXPECT_EQ(clear[3], 0);
     } else {
       EXPECT_TRUE(testing::Near(clear, {255, 255, 255, 255}, 3));
     }
-    EXPECT_TRUE(testing::Near(PixelAt(decoded.value(), 10, 10), {30, 90, 200, 255}, format == kJpeg ? 12 : 0));
+    EXPECT_TRUE(testing::Near(PixelAt(decoded.value(), 10, 10), {30, 90, 200, 255}, format == Format::Jpeg ? 12 : 0));
   }
 }
 
@@ -62,10 +66,10 @@ TEST(CodecDispatch, UnknownBytesFormatsAndEmptyPicturesAreRefused) {
   EXPECT_FALSE(ProbePictureSize(junk).ok());
   EXPECT_FALSE(DecodePicture(Bytes{}).ok());
   const Bitmap picture = testing::NaturalPicture(8, 8);
-  for (int format : {0, 6, -1}) EXPECT_FALSE(EncodePicture(picture, format).ok()) << format;
-  for (int format : kAllFormats) {
+  for (int code : {0, 6, -1}) EXPECT_FALSE(EncodePicture(picture, static_cast<Format>(code)).ok()) << code;
+  for (Format format : kAllFormats) {
     auto refused = EncodePicture(Bitmap{}, format);
-    EXPECT_FALSE(refused.ok()) << format;
+    EXPECT_FALSE(refused.ok()) << NameOf(format);
     EXPECT_FALSE(refused.error().empty());
   }
 }

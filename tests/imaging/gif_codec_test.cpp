@@ -6,7 +6,7 @@
 
 #include "codec_test_pictures.h"
 #include "gif_test_fixtures.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/gif/gif_codec.h"
 
 namespace vantrel::imaging {
 namespace {

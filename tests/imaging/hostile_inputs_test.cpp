@@ -10,7 +10,11 @@
 
 #include "imaging/formats/codec.h"
 #include "imaging/operations/crop_bmp.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/bmp/bmp_codec.h"
+#include "imaging/formats/jpeg/jpeg_codec.h"
+#include "imaging/formats/png/png_codec.h"
+#include "imaging/formats/gif/gif_codec.h"
+#include "imaging/formats/tiff/tiff_codec.h"
 #include "imaging/support/hostile_files.h"
 #include "imaging/operations/watermark_compositor.h"
 #include "support/resource_use.h"

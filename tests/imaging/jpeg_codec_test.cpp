@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "codec_test_pictures.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/jpeg/jpeg_codec.h"
 
 namespace vantrel::imaging {
 namespace {

@@ -73,7 +73,7 @@ TEST(ExifCheck, DecoderDropsAMalformedBlockWithANoteAndKeepsTheRest) {
   for (const Damage& damage : kDamages) {
     Bitmap picture = camera;
     damage.apply(picture.metadata().exif);
-    auto decoded = DecodePicture(EncodePicture(picture, kJpeg).value());
+    auto decoded = DecodePicture(EncodePicture(picture, Format::Jpeg).value());
     ASSERT_TRUE(decoded) << damage.what << ": " << decoded.error();
     EXPECT_TRUE(decoded->metadata().exif.empty()) << damage.what;
     EXPECT_EQ(decoded->metadata().notes, std::vector<std::string>{"EXIF 数据已损坏, 已丢弃"}) << damage.what;

@@ -21,7 +21,7 @@ Bitmap Grey(int width, int height) {
 }
 
 Bytes EncodedJpeg(const Bitmap& picture, const EncodeOptions& options = {}, MetadataNotes* notes = nullptr) {
-  auto bytes = EncodePicture(picture, kJpeg, options, notes);
+  auto bytes = EncodePicture(picture, Format::Jpeg, options, notes);
   EXPECT_TRUE(bytes) << bytes.error();
   return bytes ? bytes.value() : Bytes();
 }

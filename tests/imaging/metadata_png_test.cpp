@@ -42,12 +42,12 @@ Bytes WithChunk(Bytes png, const char* type, const Bytes& data) {
 Bytes PlainPng() {
   Bitmap picture = Bitmap::create(8, 8).value();
   std::memset(picture.pixels(), 90, picture.pixelBytes());
-  return EncodePicture(picture, kPng).value();
+  return EncodePicture(picture, Format::Png).value();
 }
 
 TEST(PngMetadata, JpegToPngToJpegKeepsTheCameraData) {
   const Bitmap camera = DecodePicture(MetadataFixture("camera.jpg")).value();
-  const Bytes png = EncodePicture(camera, kPng).value();
+  const Bytes png = EncodePicture(camera, Format::Png).value();
 
   const auto inPng = ReadWithExiv2(png);
   ExpectCameraData(inPng);
@@ -62,7 +62,7 @@ TEST(PngMetadata, JpegToPngToJpegKeepsTheCameraData) {
   EXPECT_EQ(back.metadata().exif, camera.metadata().exif);
   EXPECT_EQ(back.metadata().xmp, camera.metadata().xmp);
   EXPECT_EQ(back.metadata().icc, camera.metadata().icc);
-  const auto inJpeg = ReadWithExiv2(EncodePicture(back, kJpeg).value());
+  const auto inJpeg = ReadWithExiv2(EncodePicture(back, Format::Jpeg).value());
   ExpectCameraData(inJpeg);
   EXPECT_EQ(inJpeg.field("Exif.Image.Orientation"), "6");
   EXPECT_TRUE(inJpeg.hasThumbnail());
@@ -72,7 +72,7 @@ TEST(PngMetadata, ReadsWhatAnotherWriterPutsBehindTheImageData) {
   // ImageMagick writes eXIf after IDAT and its own name for the profile.
   const PictureMetadata read = ReadPngMetadata(MetadataFixture("camera-magick.png"));
   EXPECT_EQ(read.icc, MetadataFixture("camera.icc"));
-  EXPECT_EQ(read.exif, ReadPngMetadata(EncodePicture(DecodePicture(MetadataFixture("camera.jpg")).value(), kPng).value()).exif);
+  EXPECT_EQ(read.exif, ReadPngMetadata(EncodePicture(DecodePicture(MetadataFixture("camera.jpg")).value(), Format::Png).value()).exif);
   EXPECT_TRUE(read.notes.empty());
 }
 
@@ -119,7 +119,7 @@ TEST(PngMetadata, StrippedOutputHasNoMetadataChunks) {
   const Bitmap camera = DecodePicture(MetadataFixture("camera.jpg")).value();
   EncodeOptions strip;
   strip.keepMetadata = false;
-  const auto types = ChunkTypes(EncodePicture(camera, kPng, strip).value());
+  const auto types = ChunkTypes(EncodePicture(camera, Format::Png, strip).value());
   for (const char* type : {"eXIf", "iCCP", "iTXt"})
     EXPECT_EQ(std::count(types.begin(), types.end(), type), 0) << type;
 }

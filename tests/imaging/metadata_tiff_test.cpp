@@ -15,7 +15,7 @@ using testing::ReadWithExiv2;
 
 Bitmap Camera() { return DecodePicture(MetadataFixture("camera.jpg")).value(); }
 
-Bitmap Through(const Bitmap& picture, int format) {
+Bitmap Through(const Bitmap& picture, Format format) {
   auto encoded = EncodePicture(picture, format);
   EXPECT_TRUE(encoded) << encoded.error();
   auto decoded = DecodePicture(encoded.value());
@@ -28,9 +28,9 @@ TEST(TiffMetadata, ProfileIsKeptByteForByteFromJpegThroughTiffToPng) {
   large.metadata().icc.resize(150000);  // over three JPEG segments
   for (std::size_t i = 3000; i < large.metadata().icc.size(); ++i) large.metadata().icc[i] = static_cast<std::uint8_t>(i % 253);
   for (const Bitmap& source : {Camera(), large}) {
-    const Bitmap fromJpeg = Through(source, kJpeg);
-    const Bitmap fromTiff = Through(fromJpeg, kTiff);
-    const Bytes png = EncodePicture(fromTiff, kPng).value();
+    const Bitmap fromJpeg = Through(source, Format::Jpeg);
+    const Bitmap fromTiff = Through(fromJpeg, Format::Tiff);
+    const Bytes png = EncodePicture(fromTiff, Format::Png).value();
     EXPECT_EQ(DecodePicture(png)->metadata().icc, source.metadata().icc);
     EXPECT_EQ(ReadWithExiv2(png).icc, source.metadata().icc);
   }
@@ -38,7 +38,7 @@ TEST(TiffMetadata, ProfileIsKeptByteForByteFromJpegThroughTiffToPng) {
 }
 
 TEST(TiffMetadata, CameraDataSurvivesJpegToTiffToJpeg) {
-  const Bytes tiff = EncodePicture(Camera(), kTiff).value();
+  const Bytes tiff = EncodePicture(Camera(), Format::Tiff).value();
   const auto inTiff = ReadWithExiv2(tiff);
   ExpectCameraData(inTiff);
   // The layout tags are the TIFF's own, not copied from the JPEG.
@@ -48,7 +48,7 @@ TEST(TiffMetadata, CameraDataSurvivesJpegToTiffToJpeg) {
   ASSERT_TRUE(decoded) << decoded.error();
   EXPECT_EQ(decoded->width(), 96);
 
-  const auto inJpeg = ReadWithExiv2(EncodePicture(decoded.value(), kJpeg).value());
+  const auto inJpeg = ReadWithExiv2(EncodePicture(decoded.value(), Format::Jpeg).value());
   ExpectCameraData(inJpeg);
   for (const char* layout : {"Exif.Image.StripOffsets", "Exif.Image.Compression", "Exif.Image.BitsPerSample",
                              "Exif.Image.XMLPacket", "Exif.Image.InterColorProfile"})
@@ -60,7 +60,7 @@ TEST(TiffMetadata, XmpThatDoesNotParseIsLeftOutAndTheRestWritten) {
   const std::string broken = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF";
   picture.metadata().xmp.assign(broken.begin(), broken.end());
   MetadataNotes notes;
-  auto tiff = EncodePicture(picture, kTiff, {}, &notes);
+  auto tiff = EncodePicture(picture, Format::Tiff, {}, &notes);
   ASSERT_TRUE(tiff) << tiff.error();
   EXPECT_EQ(notes, MetadataNotes{"XMP 数据已损坏, 未写入 TIFF"});
   const auto read = ReadWithExiv2(tiff.value());
@@ -113,8 +113,8 @@ TEST(TiffMetadata, PictureShowsTheSameWayUprightAfterATiffInEveryOrientation) {
 
   for (int orientation = 1; orientation <= 8; ++orientation) {
     source.metadata().exif = WithOrientation(cameraExif, orientation);
-    const Bitmap fromTiff = Through(source, kTiff);
-    const Bitmap result = Through(fromTiff, kPng);
+    const Bitmap fromTiff = Through(source, Format::Tiff);
+    const Bitmap result = Through(fromTiff, Format::Png);
     const int shownAs = OrientationOf(result);
     const bool turned = orientation >= 5;
     for (int y = 2; y < (turned ? 32 : 16); y += 4)

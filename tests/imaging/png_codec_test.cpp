@@ -5,7 +5,7 @@
 #include <string>
 
 #include "codec_test_pictures.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/png/png_codec.h"
 
 namespace vantrel::imaging {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "codec_test_pictures.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/png/png_codec.h"
 #include "imaging/formats/png/png_reader.h"
 #include "imaging/formats/png/png_writer.h"
 

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "codec_test_pictures.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/jpeg/jpeg_codec.h"
+#include "imaging/formats/png/png_codec.h"
 #include "imaging/formats/format_table.h"
 #include "support/temp_dir.h"
 
@@ -36,7 +37,7 @@ TEST(ReencodePicture, TooShortSourceFailsAndChangesNothing) {
   TempDir dir;
   Bytes result = kSentinel;
   std::string reason;
-  EXPECT_FALSE(ReencodePicture(Bytes{'B', 'M'}, kPng, dir.file("a"), &result, {}, &reason));
+  EXPECT_FALSE(ReencodePicture(Bytes{'B', 'M'}, Format::Png, dir.file("a"), &result, {}, &reason));
   EXPECT_EQ(result, kSentinel);
   EXPECT_FALSE(reason.empty());
   EXPECT_TRUE(FileNames(dir.path()).empty());
@@ -45,22 +46,22 @@ TEST(ReencodePicture, TooShortSourceFailsAndChangesNothing) {
 TEST(ReencodePicture, SavePathGetsTheFormatsExtensionUnlessItEndsInIt) {
   const struct {
     const char* savedAs;
-    int format;
+    Format format;
     const char* written;
     std::string_view magic;
   } cases[] = {
-      {"a", kJpeg, "a.jpg", "\xFF\xD8\xFF"},
-      {"a.JPG", kJpeg, "a.JPG", "\xFF\xD8\xFF"},
-      {"a.jpeg", kJpeg, "a.jpeg.jpg", "\xFF\xD8\xFF"},
-      {"a.tif", kTiff, "a.tif.tiff", "II*"},
-      {"a.Tiff", kTiff, "a.Tiff", "II*"},
-      {"a", kPng, "a.png", "\x89PNG"},
-      {"a", kGif, "a.gif", "GIF89a"},
-      {"a", kBmp, "a.bmp", "BM"},
+      {"a", Format::Jpeg, "a.jpg", "\xFF\xD8\xFF"},
+      {"a.JPG", Format::Jpeg, "a.JPG", "\xFF\xD8\xFF"},
+      {"a.jpeg", Format::Jpeg, "a.jpeg.jpg", "\xFF\xD8\xFF"},
+      {"a.tif", Format::Tiff, "a.tif.tiff", "II*"},
+      {"a.Tiff", Format::Tiff, "a.Tiff", "II*"},
+      {"a", Format::Png, "a.png", "\x89PNG"},
+      {"a", Format::Gif, "a.gif", "GIF89a"},
+      {"a", Format::Bmp, "a.bmp", "BM"},
   };
   const Bytes source = PngSource();
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.savedAs) + " as " + std::to_string(c.format));
+    SCOPED_TRACE(std::string(c.savedAs) + " as " + std::string(ExtensionForFormat(c.format)));
     TempDir dir;
     Bytes result;
     std::string reason;
@@ -79,7 +80,7 @@ TEST(ReencodePicture, SourceIsDecodedByContentNotByName) {
   const std::string misnamed = dir.write("photo.bmp", testing::ValueOrFail(EncodeJpeg(testing::NaturalPicture(64, 48), {})));
   Bytes result;
   std::string reason;
-  ASSERT_TRUE(ReencodePicture(ReadFile(misnamed), kPng, dir.file("out"), &result, {}, &reason)) << reason;
+  ASSERT_TRUE(ReencodePicture(ReadFile(misnamed), Format::Png, dir.file("out"), &result, {}, &reason)) << reason;
   EXPECT_TRUE(StartsWith(ReadFile(dir.file("out.png")), "\x89PNG"));
   EXPECT_EQ(PictureWidth(result), 64);
 }
@@ -89,7 +90,7 @@ TEST(ReencodePicture, BlankSavePathOnlyReturnsTheBytes) {
   const fs::path before = fs::current_path();
   fs::current_path(dir.path());  // where a relative blank name would land
   Bytes result;
-  EXPECT_TRUE(ReencodePicture(PngSource(), kJpeg, "  ", &result));
+  EXPECT_TRUE(ReencodePicture(PngSource(), Format::Jpeg, "  ", &result));
   fs::current_path(before);
   EXPECT_TRUE(StartsWith(result, "\xFF\xD8\xFF"));
   EXPECT_TRUE(FileNames(dir.path()).empty());
@@ -100,12 +101,12 @@ TEST(ReencodePicture, UnknownFormatOrUndecodableSourceFails) {
   const struct {
     const char* name;
     Bytes source;
-    int format;
+    Format format;
   } cases[] = {
-      {"format 0", PngSource(), 0},
-      {"format 6", PngSource(), 6},
-      {"not a picture", Bytes(100, 'x'), kPng},
-      {"damaged PNG", testing::Prefix(PngSource(), 60), kJpeg},
+      {"format 0", PngSource(), static_cast<Format>(0)},
+      {"format 6", PngSource(), static_cast<Format>(6)},
+      {"not a picture", Bytes(100, 'x'), Format::Png},
+      {"damaged PNG", testing::Prefix(PngSource(), 60), Format::Jpeg},
   };
   for (const auto& c : cases) {
     Bytes result = kSentinel;
@@ -137,7 +138,7 @@ TEST(ReencodePicture, FailedWriteIsAFailureWithAReason) {
     if (std::string(c.name) == "read-only folder" && !lockHolds) continue;
     Bytes result = kSentinel;
     std::string reason;
-    EXPECT_FALSE(ReencodePicture(PngSource(), kJpeg, c.savePath, &result, {}, &reason)) << c.name;
+    EXPECT_FALSE(ReencodePicture(PngSource(), Format::Jpeg, c.savePath, &result, {}, &reason)) << c.name;
     EXPECT_EQ(result, kSentinel) << c.name;
     EXPECT_FALSE(reason.empty()) << c.name;
   }
@@ -154,11 +155,11 @@ TEST(PictureSize, NonPicturesMeasureZero) {
 TEST(FormatCodeForExtension, NamesOfTheSameFormatGiveItsCode) {
   const struct {
     const char* extension;
-    int code;
+    Format code;
   } cases[] = {
-      {"png", kPng},  {"PNG", kPng},   {"Jpg", kJpeg}, {"jpg", kJpeg}, {"jpeg", kJpeg}, {"JPE", kJpeg},
-      {"gif", kGif},  {"tif", kTiff},  {"TIFF", kTiff}, {"bmp", kBmp},  {"", kBmp},      {"txt", kBmp},
-      {"jp", kBmp},   {"tiffx", kBmp},
+      {"png", Format::Png},  {"PNG", Format::Png},   {"Jpg", Format::Jpeg}, {"jpg", Format::Jpeg}, {"jpeg", Format::Jpeg}, {"JPE", Format::Jpeg},
+      {"gif", Format::Gif},  {"tif", Format::Tiff},  {"TIFF", Format::Tiff}, {"bmp", Format::Bmp},  {"", Format::Bmp},      {"txt", Format::Bmp},
+      {"jp", Format::Bmp},   {"tiffx", Format::Bmp},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatCodeForExtension(c.extension), c.code) << c.extension;
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "codec_test_pictures.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/tiff/tiff_codec.h"
 #include "tiff_test_fixtures.h"
 
 namespace vantrel::imaging {

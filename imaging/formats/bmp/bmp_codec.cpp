@@ -4,7 +4,9 @@
 #include "imaging/formats/bmp/bmp_rle.h"
 #include "imaging/formats/bmp/bmp_rows.h"
 #include "imaging/pixels/flatten.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/bmp/bmp_codec.h"
+#include "imaging/formats/jpeg/jpeg_codec.h"
+#include "imaging/formats/png/png_codec.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -92,7 +94,7 @@ Result<PictureSize> ProbeBmp(ByteView bytes) {
   return PictureSize{parsed->width, parsed->height};
 }
 
-Result<Bytes> EncodeBmp(const Bitmap& bitmap) {
+Result<Bytes> EncodeBmp(const Bitmap& bitmap, const EncodeOptions&) {
   if (bitmap.empty()) return Result<Bytes>::failure("没有可编码的图片");
   if (bitmap.channels() == 3) return bitmap.file();
   auto flat = FlattenOntoWhite(bitmap);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/gif/gif_codec.h"
 #include "imaging/formats/gif/gif_palette.h"
 
 namespace vantrel::imaging {
@@ -169,7 +169,7 @@ Result<Bitmap> DecodeGif(ByteView bytes) {
   return readFirstFrame(frame.value());
 }
 
-Result<Bytes> EncodeGif(const Bitmap& bitmap) {
+Result<Bytes> EncodeGif(const Bitmap& bitmap, const EncodeOptions&) {
   if (bitmap.width() > 0xFFFF || bitmap.height() > 0xFFFF)
     return Result<Bytes>::failure("GIF 图片的宽和高不能超过 65535 像素");
   auto indexed = IndexColours(bitmap);

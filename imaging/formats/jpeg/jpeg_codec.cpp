@@ -7,7 +7,7 @@
 
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/pixels/flatten.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/jpeg/jpeg_codec.h"
 #include "imaging/formats/jpeg/jpeg_markers.h"
 
 namespace vantrel::imaging {

@@ -118,7 +118,7 @@ PictureMetadata ReadPngMetadata(ByteView png) {
   return metadata;
 }
 
-void AddPngMetadata(Bytes& png, const PictureMetadata& metadata) {
+void AddPngMetadata(Bytes& png, const PictureMetadata& metadata, MetadataNotes*) {
   if (metadata.empty() || png.size() < kAfterHeader) return;
   Bytes chunks;
   if (!metadata.icc.empty()) {

@@ -10,6 +10,6 @@ PictureMetadata ReadPngMetadata(ByteView png);
 
 // Puts the blocks into a PNG file just written, right after its IHDR chunk,
 // where every reader looks for them.
-void AddPngMetadata(Bytes& png, const PictureMetadata& metadata);
+void AddPngMetadata(Bytes& png, const PictureMetadata& metadata, MetadataNotes* notes = nullptr);
 
 }  // namespace vantrel::imaging

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/png/png_codec.h"
 #include "imaging/formats/png/png_reader.h"
 #include "imaging/formats/png/png_session.h"
 #include "imaging/formats/png/png_writer.h"
@@ -117,6 +117,6 @@ Result<Bitmap> DecodePng(ByteView bytes) {
   return DecodePngWithLibpng(bytes);
 }
 
-Result<Bytes> EncodePng(const Bitmap& bitmap) { return WritePng(bitmap); }
+Result<Bytes> EncodePng(const Bitmap& bitmap, const EncodeOptions&) { return WritePng(bitmap); }
 
 }  // namespace vantrel::imaging

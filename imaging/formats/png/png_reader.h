@@ -6,7 +6,7 @@
 #include "common/result.h"
 #include "imaging/pixels/bitmap.h"
 
-// The two PNG decoders behind DecodePng (format_codecs.h): our own reader for
+// The two PNG decoders behind DecodePng (png_codec.h): our own reader for
 // the plain files nearly every PNG is, and libpng for everything else. Only
 // DecodePng, the tests and the fuzz targets call them directly.
 namespace vantrel::imaging {

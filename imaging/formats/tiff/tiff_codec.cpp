@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/tiff/tiff_codec.h"
 #include "imaging/formats/tiff/tiff_memory.h"
 
 namespace vantrel::imaging {
@@ -162,7 +162,7 @@ Result<Bitmap> DecodeTiff(ByteView bytes) {
   return isPlainRgb(shape) ? readPlainRgb(*memory, shape) : readThroughRgba(*memory);
 }
 
-Result<Bytes> EncodeTiff(const Bitmap& bitmap) {
+Result<Bytes> EncodeTiff(const Bitmap& bitmap, const EncodeOptions&) {
   auto memory = TiffMemory::openForWriting();
   TIFF* tiff = memory->tiff();
   if (!tiff) return Result<Bytes>::failure("TIFF 编码器无法启动: " + memory->error("未知错误"));

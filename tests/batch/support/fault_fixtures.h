@@ -20,14 +20,14 @@ namespace vantrel::testing {
 
 // The five formats and the extensions the run writes them under.
 struct PictureKind {
-  int format;
+  imaging::Format format;
   const char* extension;
 };
-inline constexpr PictureKind kPictureKinds[] = {{imaging::kBmp, ".bmp"},
-                                                {imaging::kPng, ".png"},
-                                                {imaging::kJpeg, ".jpg"},
-                                                {imaging::kGif, ".gif"},
-                                                {imaging::kTiff, ".tiff"}};
+inline constexpr PictureKind kPictureKinds[] = {{imaging::Format::Bmp, ".bmp"},
+                                                {imaging::Format::Png, ".png"},
+                                                {imaging::Format::Jpeg, ".jpg"},
+                                                {imaging::Format::Gif, ".gif"},
+                                                {imaging::Format::Tiff, ".tiff"}};
 
 inline batch::RunRequest MakeRequest(batch::SourceMode mode, std::vector<std::string> entries, std::string destination,
                                      batch::OperationParams operation, int jobs) {
@@ -45,7 +45,7 @@ inline Colour IndexedColour(int index) {
   return {static_cast<std::uint8_t>(index & 255), static_cast<std::uint8_t>((index >> 8) * 30 + 10), 99};
 }
 
-inline Bytes IndexedPicture(int index, int format, int width = 12, int height = 8) {
+inline Bytes IndexedPicture(int index, imaging::Format format, int width = 12, int height = 8) {
   return Encoded(Painted(width, height, [&](int, int) { return IndexedColour(index); }), format);
 }
 

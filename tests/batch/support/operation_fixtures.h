@@ -46,7 +46,7 @@ inline imaging::Bitmap Painted(std::int32_t width, std::int32_t height, const st
   return b;
 }
 
-inline Bytes Encoded(const imaging::Bitmap& picture, int format) {
+inline Bytes Encoded(const imaging::Bitmap& picture, imaging::Format format) {
   auto bytes = imaging::EncodePicture(picture, format);
   EXPECT_TRUE(bytes) << bytes.error();
   return bytes ? bytes.value() : Bytes();

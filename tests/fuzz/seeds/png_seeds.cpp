@@ -56,7 +56,7 @@ void MakePngSeeds(const std::filesystem::path& folder) {
       for (int y = 0; y < height; ++y)
         std::memcpy(picture.row(y), pixels.data() + static_cast<std::size_t>(y) * width * channels,
                     static_cast<std::size_t>(width) * channels);
-      const Bytes png = imaging::EncodePicture(picture, imaging::kPng).value();
+      const Bytes png = imaging::EncodePicture(picture, imaging::Format::Png).value();
       const std::string name = "ours-" + std::to_string(channels * 8) + "bit-" + std::to_string(width) + "x" +
                                std::to_string(height);
       Write(folder, name + ".png", png);

@@ -5,7 +5,7 @@
 #include "fuzz/support/harness.h"
 #include "imaging/operations/crop_bitmap.h"
 #include "imaging/operations/crop_bmp.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/bmp/bmp_codec.h"
 #include "imaging/pixels/little_endian.h"
 
 namespace vantrel::fuzz {

@@ -1,9 +1,14 @@
+#include <optional>
 #include <cstring>
 #include <string>
 
 #include "fuzz/support/harness.h"
 #include "imaging/formats/codec.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/bmp/bmp_codec.h"
+#include "imaging/formats/jpeg/jpeg_codec.h"
+#include "imaging/formats/png/png_codec.h"
+#include "imaging/formats/gif/gif_codec.h"
+#include "imaging/formats/tiff/tiff_codec.h"
 #include "imaging/pixels/little_endian.h"
 
 namespace vantrel::fuzz {
@@ -61,11 +66,14 @@ std::string checkRoundTrip(const Bitmap& b) {
 // The conversion path for formats that carry metadata: decoded by content with
 // its metadata, written again in its own format, read back at the same size.
 std::string checkRewrite(std::string_view format, ByteView input, const Bitmap& b) {
-  const int code = format == "jpeg" ? imaging::kJpeg : format == "png" ? imaging::kPng : format == "tiff" ? imaging::kTiff : 0;
-  if (code == 0 || b.pixelBytes() > (256u << 10)) return {};
+  const auto code = format == "jpeg"   ? std::optional(imaging::Format::Jpeg)
+                    : format == "png"  ? std::optional(imaging::Format::Png)
+                    : format == "tiff" ? std::optional(imaging::Format::Tiff)
+                                       : std::nullopt;
+  if (!code || b.pixelBytes() > (256u << 10)) return {};
   auto whole = imaging::DecodePicture(input);
   if (!whole) return "DecodePicture refused what the format's decoder read: " + whole.error();
-  auto written = imaging::EncodePicture(whole.value(), code);
+  auto written = imaging::EncodePicture(whole.value(), *code);
   if (!written) return "cannot write a decoded picture again: " + written.error();
   auto back = imaging::DecodePicture(written.value());
   if (!back) return "a picture written with its metadata does not decode: " + back.error();

@@ -1,3 +1,4 @@
+#include <optional>
 #include <cstring>
 #include <string>
 
@@ -8,7 +9,6 @@
 #include "imaging/metadata/metadata_pixels.h"
 #include "imaging/formats/png/metadata_png.h"
 #include "imaging/formats/tiff/metadata_tiff.h"
-#include "imaging/formats/metadata_write.h"
 
 namespace vantrel::fuzz {
 namespace {
@@ -17,7 +17,7 @@ using imaging::Bitmap;
 using imaging::PictureMetadata;
 
 struct Carrier {
-  int format;
+  imaging::Format format;
   const char* name;
   PictureMetadata (*read)(ByteView);
   Bytes file;     // an 8 x 8 picture written without metadata
@@ -28,9 +28,9 @@ std::vector<Carrier>& carriers() {
   static std::vector<Carrier> all = [] {
     Bitmap picture = Bitmap::create(8, 8, 3).value();
     for (std::size_t i = 0; i < picture.pixelBytes(); ++i) picture.pixels()[i] = static_cast<std::uint8_t>(i * 37);
-    std::vector<Carrier> made = {{imaging::kJpeg, "JPEG", imaging::ReadJpegMetadata, {}, {}},
-                                 {imaging::kPng, "PNG", imaging::ReadPngMetadata, {}, {}},
-                                 {imaging::kTiff, "TIFF", imaging::ReadTiffMetadata, {}, {}}};
+    std::vector<Carrier> made = {{imaging::Format::Jpeg, "JPEG", imaging::ReadJpegMetadata, {}, {}},
+                                 {imaging::Format::Png, "PNG", imaging::ReadPngMetadata, {}, {}},
+                                 {imaging::Format::Tiff, "TIFF", imaging::ReadTiffMetadata, {}, {}}};
     for (Carrier& c : made) {
       c.file = imaging::EncodePicture(picture, c.format, {.keepMetadata = false}).value();
       c.pixels = imaging::DecodePicture(c.file).value();
@@ -48,12 +48,12 @@ bool samePixels(const Bitmap& a, const Bitmap& b) {
 bool noted(const imaging::MetadataNotes& notes) { return !notes.empty(); }
 
 // The format code a file's signature names, among the three that carry metadata.
-int formatOf(ByteView file) {
+std::optional<imaging::Format> formatOf(ByteView file) {
   auto starts = [&](const char* magic, std::size_t n) { return file.size() >= n && std::memcmp(file.data(), magic, n) == 0; };
-  if (starts("\xFF\xD8\xFF", 3)) return imaging::kJpeg;
-  if (starts("\x89PNG", 4)) return imaging::kPng;
-  if (starts("II*\0", 4) || starts("MM\0*", 4)) return imaging::kTiff;
-  return 0;
+  if (starts("\xFF\xD8\xFF", 3)) return imaging::Format::Jpeg;
+  if (starts("\x89PNG", 4)) return imaging::Format::Png;
+  if (starts("II*\0", 4) || starts("MM\0*", 4)) return imaging::Format::Tiff;
+  return std::nullopt;
 }
 
 // Writes the blocks into each carrier: the file must still decode to the same
@@ -68,7 +68,7 @@ std::string checkWriting(const PictureMetadata& blocks, const char* origin) {
     const std::string where = std::string(origin) + " written into " + carrier.name;
     if (!decoded) return where + " no longer decodes: " + decoded.error();
     // In a TIFF the EXIF orientation becomes the file's own, which its reader applies.
-    if (carrier.format == imaging::kTiff) {
+    if (carrier.format == imaging::Format::Tiff) {
       if (decoded->width() != 8 || decoded->height() != 8) return where + " changed its size";
       continue;
     }

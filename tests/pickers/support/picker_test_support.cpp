@@ -19,7 +19,7 @@ QString WritePicture(const vantrel::testing::TempDir& dir, const std::string& na
       row[3 * x + 2] = 128;
     }
   }
-  const auto bytes = imaging::EncodePicture(bitmap, imaging::kBmp).value();
+  const auto bytes = imaging::EncodePicture(bitmap, imaging::Format::Bmp).value();
   return QString::fromStdString(dir.write(name, bytes));
 }
 
