@@ -2,6 +2,7 @@
 
 #include "app/fonts.h"
 #include "app/main_window.h"
+#include "app/opened_sources.h"
 #include "app/qt_translation.h"
 #include "app/settings_location.h"
 #include "platform/ui/dialogs.h"
@@ -17,5 +18,9 @@ int main(int argc, char* argv[]) {
   environment.dialogs = &dialogs;
   vantrel::app::MainWindow window(environment);
   window.show();
+  // Pictures or folders given to the program (a file manager's "open with").
+  if (const QStringList paths = application.arguments().mid(1); !paths.isEmpty()) {
+    vantrel::app::OpenSources(window.sourceList(), paths);
+  }
   return application.exec();
 }

@@ -43,6 +43,14 @@ void SourceList::restore(settings::SourceMode mode, const std::vector<std::strin
   for (const std::string& entry : entries) c_.list->addItem(QString::fromStdString(entry));
 }
 
+void SourceList::replace(settings::SourceMode mode, const std::vector<std::string>& entries) {
+  clearAll();
+  restore(mode, entries);
+  storeList();
+}
+
+void SourceList::tell(const QString& text) { c_.tip->popUp(c_.list, text); }
+
 bool SourceList::fileMode() const { return c_.fileMode->isChecked(); }
 
 std::vector<std::string> SourceList::entries() const {

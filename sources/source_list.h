@@ -49,6 +49,10 @@ class SourceList : public QObject {
              QString programDirectory, QWidget* owner);
 
   void restore(settings::SourceMode mode, const std::vector<std::string>& entries);
+  // Puts mode and entries in place of the list and stores them, as Add does.
+  void replace(settings::SourceMode mode, const std::vector<std::string>& entries);
+  // A line of text in the tip over the list, for a few seconds.
+  void tell(const QString& text);
 
   bool fileMode() const;
   std::vector<std::string> entries() const;
