@@ -37,9 +37,9 @@ text watermark, or converts between BMP, JPEG, GIF, PNG and TIFF.
 The package holds the window, vantrel, and the command line program
 vantrel-batch, which runs the same operations in scripts.")
 # The libraries come from dpkg-shlibdeps. Besides them: the TIFF reader of the
-# window's preview and its SVG icons are Qt plugins, and every designed text is
-# Chinese.
+# window's preview and its SVG icons are Qt plugins, Qt's own dialogs take
+# their texts from Qt's translations, and every designed text is Chinese.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, libqt6svg6, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, libqt6svg6, qt6-translations-l10n, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
