@@ -24,9 +24,9 @@ class ConvertOperation final : public Operation {
     return params_.sourceExtension ? "*" + *params_.sourceExtension : std::string("*.*");
   }
 
-  bool acceptsFolderFile(const std::string& path) const override {
+  bool acceptsFolderFile(const std::string& path, SourceMode) const override {
     if (params_.sourceExtension) return true;
-    return imaging::FormatForExtension(ExtensionOf(path), {.aliases = false}).has_value();
+    return imaging::FormatForExtension(ExtensionOf(path)).has_value();
   }
 
   std::string outputFileName(const std::string& sourcePath) const override {

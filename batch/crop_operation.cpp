@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "batch/output_format.h"
 #include "batch/source_names.h"
 #include "imaging/formats/codec.h"
 #include "imaging/operations/crop_bitmap.h"
@@ -31,7 +32,7 @@ class CropOperation final : public Operation {
 
   Result<Bytes> transform(const std::string& sourcePath, Bytes& source, SourceMode,
                           imaging::MetadataNotes& notes) const override {
-    const imaging::Format format = outputFormat(sourcePath);
+    const imaging::Format format = OutputFormatFor(outputFileName(sourcePath), source);
     // A BMP is cut byte for byte, keeping its bit depth and colour table. A
     // cut-out without pixels is left to the rules below, which refuse it.
     auto cut = imaging::CropBmp(source, rect_);
@@ -68,16 +69,12 @@ class CropOperation final : public Operation {
     for (std::int32_t i = 0; i < plan->rows; ++i, from += plan->sourceStride, to += plan->outputStride) {
       if (!file->readAt(from, std::span(to, plan->rowBytes))) return std::nullopt;
     }
-    return encodeCut(std::move(plan->output), outputFormat(sourcePath));
+    return encodeCut(std::move(plan->output), OutputFormatFor(outputFileName(sourcePath), ByteView(head.data(), headBytes)));
   }
 
   std::string completionText() const override { return "处理完毕"; }
 
  private:
-  imaging::Format outputFormat(const std::string& sourcePath) const {
-    return imaging::FormatCodeForExtension(ExtensionOf(outputFileName(sourcePath)));
-  }
-
   // The byte cut of a BMP in the output's format; nullopt when it does not
   // decode for re-encoding.
   std::optional<Result<Bytes>> encodeCut(Bytes cut, imaging::Format format) const {

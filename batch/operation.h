@@ -18,9 +18,10 @@ class Operation {
 
   // The message shown instead of running, when the parameters do not allow a run.
   virtual std::optional<std::string> check() const { return std::nullopt; }
-  // Wildcard for the files of a folder entry, and a further filter on the names found.
+  // Wildcard for the files of a folder entry, and a further filter on the
+  // names found (the command line's walks, SourceMode::Auto, may take more).
   virtual std::string folderPattern() const { return "*.*"; }
-  virtual bool acceptsFolderFile(const std::string& /*path*/) const { return true; }
+  virtual bool acceptsFolderFile(const std::string& /*path*/, SourceMode /*mode*/) const { return true; }
   // The file name (no folder) the result of a source is written under.
   virtual std::string outputFileName(const std::string& sourcePath) const = 0;
   // Turns the bytes of one source into the bytes to write; notes receives what

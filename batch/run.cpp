@@ -6,12 +6,10 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <unordered_map>
 
-#include "batch/enumerate_folder.h"
 #include "batch/operation.h"
+#include "batch/run_plan.h"
 #include "batch/run_progress.h"
-#include "batch/source_names.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "platform/files/whole_file.h"
 
@@ -21,47 +19,7 @@ namespace {
 constexpr const char* kNoDestination = "请先选择保存目录!";
 constexpr std::chrono::milliseconds kTickInterval{50};
 
-struct Picture {
-  std::string source;
-  std::string output;
-};
-
-std::vector<Picture> listPictures(const RunRequest& request, const Operation& operation) {
-  std::vector<Picture> pictures;
-  auto add = [&](const std::string& source) {
-    pictures.push_back({source, OutputPathFor(request.destination, operation.outputFileName(source))});
-  };
-  for (const std::string& entry : request.entries) {
-    std::error_code error;
-    const bool folder = request.mode == SourceMode::Folders ||
-                        (request.mode == SourceMode::Auto && std::filesystem::is_directory(entry, error));
-    if (!folder) {
-      add(entry);
-      continue;
-    }
-    std::vector<std::string> found;
-    EnumerateFolder(entry, operation.folderPattern(), found);
-    for (const std::string& path : found) {
-      if (operation.acceptsFolderFile(path)) add(path);
-    }
-  }
-  return pictures;
-}
-
-// Pictures that land on the same output path form one chain, processed in list
-// order by one worker, so the later source still wins.
-std::vector<std::vector<std::size_t>> chainsByOutput(const std::vector<Picture>& pictures) {
-  std::vector<std::vector<std::size_t>> chains;
-  std::unordered_map<std::string, std::size_t> chainOf;
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    auto [it, inserted] = chainOf.try_emplace(pictures[i].output, chains.size());
-    if (inserted) chains.emplace_back();
-    chains[it->second].push_back(i);
-  }
-  return chains;
-}
-
-Status writeResult(const Picture& picture, Result<Bytes>& result) {
+Status writeResult(const PlannedPicture& picture, Result<Bytes>& result) {
   if (!result) return Status::failure(result.error());
   Status written = files::WriteFileAtomically(picture.output, result.value());
   imaging::GiveBuffer(std::move(result).value());
@@ -70,7 +28,7 @@ Status writeResult(const Picture& picture, Result<Bytes>& result) {
 
 // Source and result buffers go back to the worker's kept buffers for the
 // next picture.
-Status processPicture(const Operation& operation, const Picture& picture, SourceMode mode,
+Status processPicture(const Operation& operation, const PlannedPicture& picture, SourceMode mode,
                       imaging::MetadataNotes& notes) {
   if (auto partly = operation.transformPartly(picture.source, notes)) return writeResult(picture, *partly);
   auto source = files::ReadWholeFile(picture.source, files::kMaxWholeFile, imaging::TakeBuffer);
@@ -110,44 +68,67 @@ RunReport RunOperation(const RunRequest& request, const Operation& operation, Ru
   }
   report.completionText = operation.completionText();
 
-  const std::vector<Picture> pictures = listPictures(request, operation);
-  const auto chains = chainsByOutput(pictures);
+  RunPlan plan = PlanRun(request, operation);
+  const std::vector<PlannedPicture>& pictures = plan.pictures;
   report.total = pictures.size();
+  report.skipped = plan.skipped;
   if (observer) observer->runStarted(report.total);
+  // Results a killed run left half-written there would otherwise stay for good.
+  files::RemoveStaleTemporaryFiles(request.destination);
 
   RunProgress progress(observer, report.total);
-  std::atomic<std::size_t> nextChain{0};
-  auto work = [&] {
+  for (auto& [index, note] : plan.notes) progress.noted(index, std::move(note));
+  std::vector<std::size_t> work;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    if (pictures[i].refusal) {
+      progress.finished(i, pictures[i].source, Status::failure(*pictures[i].refusal), {});
+    } else {
+      work.push_back(i);
+    }
+  }
+
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
     const imaging::BufferReuse reuse;
-    for (std::size_t c; (c = nextChain.fetch_add(1)) < chains.size();) {
-      for (std::size_t index : chains[c]) {
-        if (cancel && cancel->load()) {
-          progress.skipped();
-          continue;
-        }
-        progress.started(index);
-        Status status;
-        imaging::MetadataNotes notes;
-        try {
-          status = processPicture(operation, pictures[index], request.mode, notes);
-        } catch (const std::bad_alloc&) {
-          status = Status::failure("内存不足");
-        } catch (const std::exception& e) {
-          status = Status::failure(e.what());
-        }
-        progress.finished(index, pictures[index].source, status, std::move(notes));
+    std::vector<std::size_t> written;
+    for (std::size_t w; (w = next.fetch_add(1)) < work.size();) {
+      const std::size_t index = work[w];
+      if (cancel && cancel->load()) {
+        progress.skipped();
+        continue;
       }
+      progress.started(index);
+      Status status;
+      imaging::MetadataNotes notes;
+      try {
+        status = processPicture(operation, pictures[index], request.mode, notes);
+      } catch (const std::bad_alloc&) {
+        status = Status::failure("内存不足");
+      } catch (const std::exception& e) {
+        status = Status::failure(e.what());
+      }
+      if (status) written.push_back(index);
+      progress.finished(index, pictures[index].source, status, std::move(notes));
+    }
+    // New results were only started on their way to the disk; wait for them
+    // once, at the end, rather than after every picture.
+    for (std::size_t index : written) {
+      if (Status flushed = files::FlushFile(pictures[index].output); !flushed)
+        progress.lost(index, pictures[index].source, flushed.error());
     }
   };
 
-  const int workers = workerCount(request.jobs, chains.size());
+  const int workers = workerCount(request.jobs, work.size());
   {
     std::optional<ProgressTicker> ticker;
     if (observer) ticker.emplace(progress, kTickInterval);
     std::vector<std::thread> threads;
-    for (int i = 1; i < workers; ++i) threads.emplace_back(work);
-    work();
+    for (int i = 1; i < workers; ++i) threads.emplace_back(worker);
+    worker();
     for (auto& thread : threads) thread.join();
+  }
+  if (progress.anyWritten()) {
+    if (Status flushed = files::FlushFolder(request.destination); !flushed) progress.allLost(flushed.error());
   }
 
   progress.fill(report);

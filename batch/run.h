@@ -14,7 +14,9 @@ struct PictureFailure {
   std::string reason;
 };
 
-// Something a written picture lost on the way, such as a malformed EXIF block.
+// Something the user should know about a picture: what a written picture lost
+// on the way (a malformed EXIF block), a watermark that missed it, or a
+// source reached twice and processed once.
 struct PictureNote {
   std::string source;
   std::string text;
@@ -27,9 +29,10 @@ struct RunReport {
   std::size_t total = 0;    // pictures the run was to process
   std::size_t written = 0;  // results written
   std::vector<PictureFailure> failures;  // in source order
-  std::vector<PictureNote> notes;        // of written pictures, in source order
+  std::vector<PictureNote> notes;        // in source order
   bool cancelled = false;
   std::size_t notStarted = 0;  // pictures left out because the run was cancelled
+  std::size_t skipped = 0;     // files of source folders that the operation does not take
   std::string completionText;
 };
 

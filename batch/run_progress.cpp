@@ -27,7 +27,7 @@ void RunProgress::finished(std::size_t index, const std::string& source, const S
   }
   ++done_;
   if (status.ok()) {
-    ++written_;
+    written_.push_back({index, source});
     for (std::string& text : notes) notes_.push_back({index, {source, std::move(text)}});
   } else {
     failures_.push_back({index, {source, status.error()}});
@@ -41,6 +41,35 @@ void RunProgress::finished(std::size_t index, const std::string& source, const S
 void RunProgress::skipped() {
   std::lock_guard lock(mutex_);
   ++notStarted_;
+}
+
+void RunProgress::noted(std::size_t index, PictureNote note) {
+  std::lock_guard lock(mutex_);
+  notes_.push_back({index, std::move(note)});
+}
+
+void RunProgress::lost(std::size_t index, const std::string& source, const std::string& reason) {
+  std::lock_guard lock(mutex_);
+  lostLocked(index, source, reason);
+}
+
+void RunProgress::allLost(const std::string& reason) {
+  std::lock_guard lock(mutex_);
+  const auto written = written_;
+  for (const auto& [index, source] : written) lostLocked(index, source, reason);
+}
+
+bool RunProgress::anyWritten() {
+  std::lock_guard lock(mutex_);
+  return !written_.empty();
+}
+
+void RunProgress::lostLocked(std::size_t index, const std::string& source, const std::string& reason) {
+  const auto it = std::find_if(written_.begin(), written_.end(), [&](const auto& w) { return w.first == index; });
+  if (it == written_.end()) return;
+  written_.erase(it);
+  failures_.push_back({index, {source, reason}});
+  if (observer_) observer_->pictureFailed(failures_.back().second);
 }
 
 void RunProgress::tick() {
@@ -68,7 +97,7 @@ void RunProgress::fill(RunReport& report) {
   for (auto& failure : failures_) report.failures.push_back(std::move(failure.second));
   std::stable_sort(notes_.begin(), notes_.end(), bySource);
   for (auto& note : notes_) report.notes.push_back(std::move(note.second));
-  report.written = written_;
+  report.written = written_.size();
   report.notStarted = notStarted_;
 }
 

@@ -24,6 +24,12 @@ class RunProgress {
   void started(std::size_t index);
   void finished(std::size_t index, const std::string& source, const Status& status, imaging::MetadataNotes notes);
   void skipped();
+  // A note about a source that is not a result's (a file reached twice).
+  void noted(std::size_t index, PictureNote note);
+  // A written result that did not reach the disk after all.
+  void lost(std::size_t index, const std::string& source, const std::string& reason);
+  void allLost(const std::string& reason);
+  bool anyWritten();
   // Tells the observer the work done so far, pictures being worked on counted
   // by the time they have taken against the time finished ones took.
   void tick();
@@ -31,13 +37,14 @@ class RunProgress {
 
  private:
   double estimateLocked(Clock::time_point now) const;
+  void lostLocked(std::size_t index, const std::string& source, const std::string& reason);
   void reportWorkLocked(double pictures);
 
   std::mutex mutex_;
   RunObserver* observer_;
   std::size_t total_;
   std::size_t done_ = 0;
-  std::size_t written_ = 0;
+  std::vector<std::pair<std::size_t, std::string>> written_;  // index, source
   std::size_t notStarted_ = 0;
   std::unordered_map<std::size_t, Clock::time_point> working_;
   Clock::duration finishedTime_{};

@@ -55,6 +55,9 @@ struct RunRequest {
   OperationParams operation;
   imaging::EncodeOptions encode;
   int jobs = 0;  // workers; 0 = one per core
+  // Whether a picture's result may replace the picture itself (destination =
+  // its folder, same name). The window allows it; the command line asks for it.
+  bool replaceOwnSources = true;
 };
 
 }  // namespace vantrel::batch

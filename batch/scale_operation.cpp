@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "batch/output_format.h"
 #include "batch/source_names.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/formats/codec.h"
@@ -29,14 +30,16 @@ class ScaleOperation final : public Operation {
     return std::nullopt;
   }
 
-  bool acceptsFolderFile(const std::string& path) const override {
-    return imaging::FormatForExtension(ExtensionOf(path), {.aliases = false}).has_value();
+  bool acceptsFolderFile(const std::string& path, SourceMode mode) const override {
+    // The command line takes every name of the five formats.
+    return imaging::FormatForExtension(ExtensionOf(path), {.aliases = mode == SourceMode::Auto}).has_value();
   }
 
   std::string outputFileName(const std::string& sourcePath) const override { return FileNameOf(sourcePath); }
 
   Result<Bytes> transform(const std::string& sourcePath, Bytes& source, SourceMode,
                           imaging::MetadataNotes& notes) const override {
+    const imaging::Format format = OutputFormatFor(sourcePath, source);
     auto decoded = imaging::DecodePicture(source);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     imaging::GiveBuffer(std::move(source));  // kept for the next picture
@@ -45,7 +48,6 @@ class ScaleOperation final : public Operation {
     const std::int32_t height = params_.keepAspect ? percentOf(picture.height(), params_.percent) : params_.height;
     auto scaled = imaging::ScaleBitmap(picture, width, height);
     if (!scaled) return Result<Bytes>::failure(scaled.error());
-    const imaging::Format format = imaging::FormatCodeForExtension(ExtensionOf(sourcePath));
     // A scaled picture is already a 24-bit BMP file in memory.
     if (format == imaging::Format::Bmp) return std::move(scaled).value().releaseFile();
     if (encode_.keepMetadata && imaging::FormatCarriesMetadata(format))

@@ -1,5 +1,6 @@
 #include "batch/watermark_operation.h"
 
+#include "batch/output_format.h"
 #include "batch/source_names.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/formats/codec.h"
@@ -34,7 +35,7 @@ class WatermarkOperation final : public Operation {
   Result<Bytes> transform(const std::string& sourcePath, Bytes& source, SourceMode,
                           imaging::MetadataNotes& notes) const override {
     if (!watermark_) return Result<Bytes>::failure(check().value_or(""));
-    const imaging::Format format = imaging::FormatCodeForExtension(ExtensionOf(sourcePath));
+    const imaging::Format format = OutputFormatFor(sourcePath, source);
     // A 24-bit BMP written back as BMP is stamped where it lies: headers,
     // padding and every other byte stay as they are.
     if (format == imaging::Format::Bmp && imaging::StampWatermarkOnBmp(source, *watermark_, left_, top_)) return std::move(source);

@@ -17,10 +17,12 @@ const char* const kUsage =
     "  vantrel-batch watermark --at LEFT TOP (--text TEXT [--font NAME] [--font-size N] [--color C]\n"
     "                          | --image FILE)                      -o DIR SOURCE...\n"
     "通用选项: -j N / --jobs N (默认: 全部核心), -q / --quiet, --quality Q (JPEG 质量, 默认 90),\n"
-    "          --strip (不写入 EXIF、XMP 和 ICC 颜色配置, 例如去掉拍摄地点)\n"
+    "          --strip (不写入 EXIF、XMP 和 ICC 颜色配置, 例如去掉拍摄地点),\n"
+    "          --overwrite-sources (目标文件夹即源文件夹时, 允许结果覆盖源图片本身)\n"
     "EXT: jpg, bmp, gif, png, tiff (可带点)。C: #RRGGBB 或 set.ini 中的十进制颜色值。\n"
     "SOURCE 为文件时处理该图片, 为文件夹时处理其中的文件 (不含子文件夹)。\n"
-    "退出状态: 0 全部写入, 1 有图片失败, 2 参数错误。\n";
+    "退出状态: 0 全部写入, 1 有图片失败或没有找到图片, 2 参数错误,\n"
+    "          128 + 信号编号 被 INT、TERM 或 HUP 取消。\n";
 
 namespace {
 
@@ -108,6 +110,7 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
   bool textGiven = false;
   bool outputGiven = false;
   command.request.mode = batch::SourceMode::Auto;
+  command.request.replaceOwnSources = false;
 
   auto extensionOption = [&](const std::string& option, std::string& out) {
     std::string value;
@@ -138,6 +141,8 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
       command.request.jobs = jobs;
     } else if (arg == "-q" || arg == "--quiet") {
       command.quiet = true;
+    } else if (arg == "--overwrite-sources") {
+      command.request.replaceOwnSources = true;
     } else if (arg == "--strip") {
       command.request.encode.keepMetadata = false;
     } else if (arg == "--quality") {

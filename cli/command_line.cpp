@@ -12,14 +12,29 @@
 
 #include "batch/run.h"
 #include "cli/arguments.h"
+#include "cli/summary.h"
 #include "cli/watermark_source.h"
 
 namespace vantrel::cli {
 namespace {
 
 std::atomic<bool> interrupted{false};
+volatile std::sig_atomic_t interruptingSignal = 0;
 
-extern "C" void onInterrupt(int) { interrupted.store(true); }
+extern "C" void onInterrupt(int signal) {
+  if (interruptingSignal == 0) interruptingSignal = signal;
+  interrupted.store(true);
+}
+
+constexpr int kCancellingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Pictures under way finish, the rest are left out, and no temporary file stays.
+void catchCancellingSignals(bool catching) {
+  struct sigaction action {};
+  action.sa_handler = catching ? onInterrupt : SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  for (int signal : kCancellingSignals) ::sigaction(signal, &action, nullptr);
+}
 
 // A progress bar on stderr when it is a terminal; failures as they happen.
 class TerminalObserver final : public batch::RunObserver {
@@ -80,23 +95,17 @@ int RunCommandLine(int argc, char** argv) {
     return 2;
   }
 
-  std::signal(SIGINT, onInterrupt);
+  catchCancellingSignals(true);
   TerminalObserver observer(!command.quiet && ::isatty(STDERR_FILENO));
   const auto start = std::chrono::steady_clock::now();
-  const batch::RunReport report = batch::RunBatch(command.request, &observer, &interrupted);
+  batch::RunReport report = batch::RunBatch(command.request, &observer, &interrupted);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::signal(SIGINT, SIG_DFL);
+  catchCancellingSignals(false);
 
-  if (!command.quiet) {
-    std::printf("%s: 写入 %zu 个, 失败 %zu 个, 用时 %.2f 秒\n", report.completionText.c_str(), report.written,
-                report.failures.size(), seconds);
-  }
-  if (report.cancelled) std::printf("已取消: %zu 个未处理\n", report.notStarted);
-  for (const auto& failure : report.failures)
-    std::fprintf(stderr, "失败: %s: %s\n", failure.source.c_str(), failure.reason.c_str());
-  for (const auto& note : report.notes)
-    std::fprintf(stderr, "注意: %s: %s\n", note.source.c_str(), note.text.c_str());
-  return report.failures.empty() && !report.cancelled ? 0 : 1;
+  report.cancelled = report.cancelled || interrupted.load();
+  PrintSummary(report, seconds, command.quiet);
+  if (interrupted.load()) return 128 + interruptingSignal;
+  return report.failures.empty() && report.total > 0 ? 0 : 1;
 }
 
 }  // namespace vantrel::cli

@@ -43,7 +43,7 @@ struct FormatRow {
   std::string_view extension;
   // Other extensions of the same format, without the dot: a source named so is
   // written back in this format.
-  std::array<std::string_view, 2> aliases;
+  std::array<std::string_view, 4> aliases;
   // A file is of this format when any one of these matches.
   std::array<Magic, 2> magic;
   MetadataKinds metadata;
@@ -64,7 +64,7 @@ inline constexpr MetadataKinds kCameraMetadata{.exif = true, .xmp = true, .icc =
 
 // In the order the window lists the formats.
 inline constexpr FormatRow kFormats[] = {
-    {Format::Jpeg, ".jpg", {"jpeg", "jpe"}, {{{0, "\xFF\xD8\xFF"}}}, kCameraMetadata, false,
+    {Format::Jpeg, ".jpg", {"jpeg", "jpe", "jfif", "jif"}, {{{0, "\xFF\xD8\xFF"}}}, kCameraMetadata, false,
      DecodeJpeg, ProbeJpeg, ReadJpegMetadata, AddJpegMetadata, EncodeJpeg},
     {Format::Bmp, ".bmp", {}, {{{0, "BM"}}}, kNoMetadata, false,
      DecodeBmp, ProbeBmp, nullptr, nullptr, EncodeBmp},
@@ -85,7 +85,7 @@ const FormatRow* SniffFormat(ByteView bytes);
 struct ExtensionRules {
   // "JPG" is "jpg".
   bool ignoreCase = true;
-  // "jpeg", "jpe" and "tif" name their formats as well as the listed extensions.
+  // "jpeg", "jpe", "jfif", "jif" and "tif" name their formats as well as the listed extensions.
   bool aliases = true;
 };
 

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "app/run_session.h"
 #include "app/support/modal_closer.h"
@@ -36,26 +37,33 @@ class RunsTest : public WindowTest {
     for (const std::string& entry : entries) text += entry + ";";
     writeSettings(text + "\n[保存目录]\n路径=" + out_ + "\n");
   }
-  // Unblocks a reader waiting on fifo, once one waits, or gives up when the run ends.
-  void releaseFifo(const std::string& fifo) {
-    while (window_->runGoing()) {
-      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd >= 0) {
-        ::close(fd);
-        return;
+  // Unblocks the readers waiting on the FIFOs, once they wait, or gives up when the run ends.
+  void releaseFifo(const std::vector<std::string>& fifos) {
+    for (const std::string& fifo : fifos) {
+      while (window_->runGoing()) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+          ::close(fd);
+          break;
+        }
+        QTest::qWait(5);
       }
-      QTest::qWait(5);
     }
   }
-  // A run of one FIFO and three pictures, all with the same output name so one
-  // worker takes them in order: it waits on the FIFO until released.
-  std::string startHeldConversion() {
-    const std::string fifo = dir_.file("held/a.bmp");
-    EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    useFiles({fifo, picture("one/a.bmp"), picture("two/a.bmp"), picture("three/a.bmp")});
+  // A run of one FIFO per worker, then three pictures: every worker waits on
+  // a FIFO until released, so the pictures are still to come.
+  std::vector<std::string> startHeldConversion() {
+    std::vector<std::string> fifos;
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+      fifos.push_back(dir_.file("held/" + std::to_string(i) + ".bmp"));
+      EXPECT_EQ(::mkfifo(fifos.back().c_str(), 0600), 0);
+    }
+    std::vector<std::string> entries = fifos;
+    for (const char* name : {"one/a.bmp", "two/b.bmp", "three/c.bmp"}) entries.push_back(picture(name));
+    useFiles(entries);
     openWindow().show();
     QTest::mouseClick(form().按钮10, Qt::LeftButton);  // .bmp to .jpg
-    return fifo;
+    return fifos;
   }
 
   std::string out_ = dir_.path() + "/输出";
@@ -141,7 +149,7 @@ TEST_F(RunsTest, EmptyListShowsTheCompletionTextAtOnce) {
 }
 
 TEST_F(RunsTest, WindowStaysResponsiveWhileARunGoesAndEscCancelsIt) {
-  const std::string fifo = startHeldConversion();
+  const auto fifos = startHeldConversion();
   ASSERT_TRUE(window_->runGoing());
   EXPECT_FALSE(form().按钮6->isEnabled());
   EXPECT_FALSE(form().按钮7->isEnabled());
@@ -158,7 +166,7 @@ TEST_F(RunsTest, WindowStaysResponsiveWhileARunGoesAndEscCancelsIt) {
   window_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   QTest::keyClick(window_.get(), Qt::Key_Escape);
-  releaseFifo(fifo);
+  releaseFifo(fifos);
   ASSERT_TRUE(closer.waitForBoxes(1));
   EXPECT_TRUE(closer.boxes()[0].text.startsWith("已停止:写入 0 张,")) << closer.boxes()[0].text.toStdString();
   EXPECT_FALSE(fs::exists(out_ + "/a.jpg")) << "pictures after the cancel were left out";
@@ -168,20 +176,20 @@ TEST_F(RunsTest, WindowStaysResponsiveWhileARunGoesAndEscCancelsIt) {
 }
 
 TEST_F(RunsTest, StopButtonCancelsTheRun) {
-  const std::string fifo = startHeldConversion();
+  const auto fifos = startHeldConversion();
   ModalBoxCloser closer;
   QTest::mouseClick(form().stopButton, Qt::LeftButton);
-  releaseFifo(fifo);
+  releaseFifo(fifos);
   ASSERT_TRUE(closer.waitForBoxes(1));
   EXPECT_TRUE(closer.boxes()[0].text.startsWith("已停止")) << closer.boxes()[0].text.toStdString();
   EXPECT_FALSE(fs::exists(out_ + "/a.jpg"));
 }
 
 TEST_F(RunsTest, ClosingTheWindowDuringARunLeavesTheRestUndone) {
-  const std::string fifo = startHeldConversion();
+  const auto fifos = startHeldConversion();
   ModalBoxCloser closer;
   window_->close();
-  releaseFifo(fifo);
+  releaseFifo(fifos);
   QTest::qWait(50);
   window_.reset();  // waits for the worker
   EXPECT_TRUE(closer.boxes().empty());

@@ -59,8 +59,10 @@ TEST(Convert, FileModeDecodesByContentAndTheLaterSourceWins) {
       RunBatch(request(SourceMode::Files, {first, second, jpegNamedBmp}, dir.path() + "/out", ".bmp", ".png"));
   ASSERT_FALSE(report.refusal);
   EXPECT_EQ(report.completionText, "转换完毕");
-  EXPECT_EQ(report.written, 3u);
-  EXPECT_TRUE(report.failures.empty());
+  EXPECT_EQ(report.written, 2u);
+  ASSERT_EQ(report.failures.size(), 1u);
+  EXPECT_EQ(report.failures[0].source, first);
+  EXPECT_NE(report.failures[0].reason.find(second), std::string::npos) << "names the source that took its name";
   EXPECT_EQ(blueOfFirstPixel(dir.path() + "/out/x.png"), 200);
   EXPECT_NEAR(blueOfFirstPixel(dir.path() + "/out/y.png"), 90, 6);
 }

@@ -35,7 +35,7 @@ TEST(CropOperation, NamesOutputsByTheChosenOrTheirOwnExtension) {
   const auto chosen = MakeOperation(CropAt(0, 0, 1, 1, ".jpg"), {});
   EXPECT_EQ(chosen->outputFileName("/p/holiday.2019.bmp"), "holiday.2019.jpg");
   EXPECT_EQ(chosen->folderPattern(), "*.*");
-  EXPECT_TRUE(chosen->acceptsFolderFile("/p/readme"));
+  EXPECT_TRUE(chosen->acceptsFolderFile("/p/readme", SourceMode::Folders));
   EXPECT_EQ(chosen->check(), std::nullopt);
   EXPECT_EQ(chosen->completionText(), "处理完毕");
   const auto own = MakeOperation(CropAt(0, 0, 1, 1), {});

@@ -85,7 +85,7 @@ TEST(RunFrame, FoldersAreListedFirstSoProgressOnlyMovesForwardAndEndsFull) {
   EXPECT_EQ(FileNames(request.destination), (std::vector<std::string>{"1.out", "2.out", "3.out", "4.out", "5.out"}));
 }
 
-TEST(RunFrame, LaterSourceWinsACollisionWhateverTheWorkers) {
+TEST(RunFrame, LaterSourceWinsAClashAndTheEarlierAreNamedFailures) {
   for (int jobs : {1, 2, 8}) {
     TempDir dir;
     std::vector<std::string> entries;
@@ -93,7 +93,12 @@ TEST(RunFrame, LaterSourceWinsACollisionWhateverTheWorkers) {
     CopyOperation operation;
     RunRequest request = makeRequest(SourceMode::Files, entries, dir.path(), jobs);
     const RunReport report = RunOperation(request, operation);
-    EXPECT_EQ(report.written, 40u);
+    EXPECT_EQ(report.written, 1u);
+    ASSERT_EQ(report.failures.size(), 39u);
+    for (std::size_t i = 0; i < 39; ++i) {
+      EXPECT_EQ(report.failures[i].source, entries[i]);
+      EXPECT_NE(report.failures[i].reason.find(entries[39]), std::string::npos) << report.failures[i].reason;
+    }
     EXPECT_EQ(text(ReadFile(dir.path() + "/same.out")), "out:39") << jobs << " workers";
   }
 }

@@ -64,9 +64,9 @@ TEST(ScaleOperation, TakesOnlyTheFiveExtensionsFromFolders) {
   const auto operation = MakeOperation(percent(50), {});
   EXPECT_EQ(operation->folderPattern(), "*.*");
   for (const char* name : {"/p/a.jpg", "/p/A.JPG", "/p/a.bmp", "/p/a.Png", "/p/a.tiff", "/p/a.gif"})
-    EXPECT_TRUE(operation->acceptsFolderFile(name)) << name;
+    EXPECT_TRUE(operation->acceptsFolderFile(name, SourceMode::Folders)) << name;
   for (const char* name : {"/p/a.jpeg", "/p/a.tif", "/p/a.txt", "/p/noext", "/p.jpg/noext"})
-    EXPECT_FALSE(operation->acceptsFolderFile(name)) << name;
+    EXPECT_FALSE(operation->acceptsFolderFile(name, SourceMode::Folders)) << name;
   EXPECT_EQ(operation->outputFileName("/p/holiday.2019.JPG"), "holiday.2019.JPG");
   EXPECT_EQ(operation->completionText(), "转换完毕!");
 }

@@ -52,7 +52,8 @@ TEST(FormatForExtension, LetterCaseAndOtherNamesCountOnlyWhereAsked) {
       {"", {}, std::nullopt},          {".png", {}, std::nullopt},      {"pn", {}, std::nullopt},
       {"JPG", listed, Format::Jpeg},   {"jpeg", listed, std::nullopt},  {"tif", listed, std::nullopt},
       {"gif", exact, Format::Gif},     {"GIF", exact, std::nullopt},    {"tiff", exact, Format::Tiff},
-      {"Tiff", exact, std::nullopt},
+      {"Tiff", exact, std::nullopt},   {"jfif", {}, Format::Jpeg},      {"JIF", {}, Format::Jpeg},
+      {"jfif", listed, std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatForExtension(c.extension, c.rules), c.format)

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "batch/run.h"
+#include "batch/run_request.h"
+
+namespace vantrel::batch {
+
+class Operation;
+
+struct PlannedPicture {
+  std::string source;
+  std::string output;
+  // Set when the picture is not to be processed: its failure in the report.
+  std::optional<std::string> refusal;
+};
+
+// What a run is to do, decided before any picture is read: every output name
+// belongs to one picture, and no result replaces another source of the run.
+struct RunPlan {
+  std::vector<PlannedPicture> pictures;  // in source order
+  // Notes about the sources (a file reached twice), each with the index of
+  // the picture it comes before or belongs to.
+  std::vector<std::pair<std::size_t, PictureNote>> notes;
+  std::size_t skipped = 0;  // files of source folders the operation does not take
+};
+
+// Lists the folders and plans the pictures of a request:
+// - a file reached twice (same device and inode) is one picture, with a note;
+// - a result that would replace another source of the run is refused;
+// - a result that would replace its own source is refused unless the request
+//   allows it;
+// - of the rest, pictures landing on one output name: the last in source
+//   order wins, the earlier ones are refused naming it.
+RunPlan PlanRun(const RunRequest& request, const Operation& operation);
+
+}  // namespace vantrel::batch

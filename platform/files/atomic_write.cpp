@@ -1,0 +1,168 @@
+#include "platform/files/atomic_write.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/files/folder_listing.h"
+
+namespace vantrel::files {
+namespace {
+
+// A fixed, short name: an output name of up to 255 bytes still has room.
+constexpr char kTemporaryPrefix[] = ".vantrel-";
+constexpr char kTemporarySuffix[] = ".tmp";
+constexpr std::size_t kTemporaryNameLength = sizeof(kTemporaryPrefix) - 1 + 6 + sizeof(kTemporarySuffix) - 1;
+// Older versions named it "." + output name + ".vantrel-XXXXXX".
+constexpr std::size_t kOldSuffixLength = sizeof(kTemporaryPrefix) - 1 + 6;
+constexpr int kCreateAttempts = 8;
+
+std::string systemReason(int error) { return std::strerror(error); }
+
+mode_t newFileMode() {
+  static mode_t mode = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool writeAll(int fd, ByteView bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// An open-file-description lock: held by this descriptor alone, released when
+// it is closed or the process dies, and seen by other hosts on NFS.
+bool lockWhole(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Creates and locks a temporary file in folder. A cleaner that took the name
+// between creation and locking has removed it: then try another name.
+int createLockedTemporary(const std::string& folder, std::string& temp) {
+  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+    temp = folder + "/" + kTemporaryPrefix + "XXXXXX" + kTemporarySuffix;
+    const int fd = ::mkostemps(temp.data(), static_cast<int>(sizeof(kTemporarySuffix) - 1), O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (lockWhole(fd) && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+    ::close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
+// The mode, owner and group a replaced file had; the new file's mode otherwise.
+void takeOverAttributes(int fd, const struct stat* replaced) {
+  if (!replaced) {
+    ::fchmod(fd, newFileMode());
+    return;
+  }
+  // Owner first: changing it may clear set-id bits that the mode then restores.
+  if (replaced->st_uid != ::geteuid() || replaced->st_gid != ::getegid()) {
+    if (::fchown(fd, replaced->st_uid, replaced->st_gid) != 0) ::fchown(fd, static_cast<uid_t>(-1), replaced->st_gid);
+  }
+  ::fchmod(fd, replaced->st_mode & 07777);
+}
+
+Status failed(const std::string& path, int error) {
+  return Status::failure("无法写入 " + path + ": " + systemReason(error));
+}
+
+}  // namespace
+
+Status WriteFileAtomically(const std::string& path, ByteView bytes) {
+  struct stat existing {};
+  const bool replacing = ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  std::string temp;
+  const int fd = createLockedTemporary(folderOf(path), temp);
+  if (fd < 0) return failed(path, errno);
+  takeOverAttributes(fd, replacing ? &existing : nullptr);
+  bool ok = writeAll(fd, bytes);
+  if (ok && replacing) {
+    // The old content stays until the new one is safe.
+    ok = ::fdatasync(fd) == 0;
+  } else if (ok) {
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // FlushFile waits for it
+  }
+  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+  const int error = errno;
+  if (!ok) ::unlink(temp.c_str());
+  // Closing releases the lock only now, after the rename.
+  if (::close(fd) != 0 && ok) {
+    return failed(path, errno);
+  }
+  return ok ? Status{} : failed(path, error);
+}
+
+bool IsTemporaryFileName(const std::string& name) {
+  const std::size_t prefix = sizeof(kTemporaryPrefix) - 1;
+  if (name.size() == kTemporaryNameLength && name.compare(0, prefix, kTemporaryPrefix) == 0 &&
+      name.compare(name.size() - (sizeof(kTemporarySuffix) - 1), std::string::npos, kTemporarySuffix) == 0)
+    return true;
+  return name.size() > kOldSuffixLength + 1 && name[0] == '.' &&
+         name.compare(name.size() - kOldSuffixLength, prefix, kTemporaryPrefix) == 0;
+}
+
+std::size_t RemoveStaleTemporaryFiles(const std::string& folder) {
+  std::size_t removed = 0;
+  for (const std::string& name : ListFileNames(folder)) {
+    if (name.size() != kTemporaryNameLength || !IsTemporaryFileName(name)) continue;
+    const std::string path = folder + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat held {}, named {};
+    // Locked by us: no writer has it. Still under that name: not renamed into place meanwhile.
+    if (lockWhole(fd) && ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && sameFile(held, named) &&
+        ::unlink(path.c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
+}
+
+Status FlushFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return errno == ENOENT ? Status{} : Status::failure("无法写入磁盘: " + systemReason(errno));
+  const bool ok = ::fdatasync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  return ok ? Status{} : Status::failure("无法写入磁盘: " + systemReason(error));
+}
+
+Status FlushFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return {};  // removed: nothing of it to keep
+  if (fd < 0) return Status::failure("无法写入磁盘 " + folder + ": " + systemReason(errno));
+  const bool ok = ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  return ok ? Status{} : Status::failure("无法写入磁盘 " + folder + ": " + systemReason(error));
+}
+
+}  // namespace vantrel::files

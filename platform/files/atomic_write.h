@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+#include "common/bytes.h"
+#include "common/result.h"
+
+namespace vantrel::files {
+
+// Writes bytes as the whole content of path: first into a temporary file in
+// the same folder, locked while it is written, then renamed over path. A file
+// it replaces keeps its mode (and its owner and group where we may set them)
+// and the new data is on disk before the rename; a new file gets
+// 0666 & ~umask and its write-back is started, to be waited for with
+// FlushFile. A failure at any point leaves no partial file behind and
+// leaves an existing file at path as it was.
+Status WriteFileAtomically(const std::string& path, ByteView bytes);
+
+// Whether a file name is one of our temporary files (also those of older
+// versions, which carried the output name).
+bool IsTemporaryFileName(const std::string& name);
+
+// Removes the temporary files in folder that no writer holds locked any more
+// (left by a killed run); returns how many it removed. A run still writing
+// there, on this host or another that shares the folder, keeps its files.
+std::size_t RemoveStaleTemporaryFiles(const std::string& folder);
+
+// Waits until the data of a written file is on disk. A file no longer there
+// has nothing to wait for.
+Status FlushFile(const std::string& path);
+
+// Waits until the entries of folder (names made or replaced in it) are on disk.
+Status FlushFolder(const std::string& folder);
+
+}  // namespace vantrel::files
