@@ -29,9 +29,10 @@ extern "C" void onInterrupt(int signal) {
 constexpr int kCancellingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Pictures under way finish, the rest are left out, and no temporary file stays.
-void catchCancellingSignals(bool catching) {
+// Caught until the program ends, so that it always ends the same way.
+void catchCancellingSignals() {
   struct sigaction action {};
-  action.sa_handler = catching ? onInterrupt : SIG_DFL;
+  action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
   for (int signal : kCancellingSignals) ::sigaction(signal, &action, nullptr);
 }
@@ -67,8 +68,11 @@ int usageError(const std::string& message) {
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
+  // From the start: a signal during the checks or the font set-up cancels too.
+  catchCancellingSignals();
   auto parsed = ParseArguments(argc, argv);
   if (!parsed) return usageError(parsed.error());
+  if (interrupted.load()) return 128 + interruptingSignal;
   Command& command = parsed.value();
   if (command.help) {
     std::fputs(kUsage, stdout);
@@ -95,12 +99,10 @@ int RunCommandLine(int argc, char** argv) {
     return 2;
   }
 
-  catchCancellingSignals(true);
   TerminalObserver observer(!command.quiet && ::isatty(STDERR_FILENO));
   const auto start = std::chrono::steady_clock::now();
   batch::RunReport report = batch::RunBatch(command.request, &observer, &interrupted);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  catchCancellingSignals(false);
 
   report.cancelled = report.cancelled || interrupted.load();
   PrintSummary(report, seconds, command.quiet);

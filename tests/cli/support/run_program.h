@@ -13,4 +13,12 @@ inline const std::string kProgram = std::string(VANTREL_BINARY_DIR) + "/cli/vant
 std::pair<int, std::string> RunProgram(const std::string& arguments, const TempDir& dir,
                                        const std::string& environment = "");
 
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string errors;
+};
+// The same, keeping stdout too.
+ProgramRun RunProgramKeepingOutput(const std::string& arguments, const TempDir& dir);
+
 }  // namespace vantrel::testing
