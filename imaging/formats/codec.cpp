@@ -17,18 +17,6 @@ Result<Bitmap> DecodePicture(ByteView bytes) {
   return picture;
 }
 
-int FormatCodeOfContent(ByteView bytes) {
-  switch (sniff(bytes)) {
-    case Kind::Bmp: return kBmp;
-    case Kind::Jpeg: return kJpeg;
-    case Kind::Png: return kPng;
-    case Kind::Tiff: return kTiff;
-    case Kind::Gif: return kGif;
-    case Kind::Unknown: break;
-  }
-  return 0;
-}
-
 Result<PictureSize> ProbePictureSize(ByteView bytes) {
   const FormatRow* row = SniffFormat(bytes);
   if (!row) return Result<PictureSize>::failure(kNotAPicture);

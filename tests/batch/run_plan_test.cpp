@@ -20,7 +20,7 @@ using batch::SourceMode;
 struct Sources {
   std::vector<std::string> paths;
   std::vector<Bytes> bytes;
-  void add(const TempDir& dir, const std::string& name, int index, int format) {
+  void add(const TempDir& dir, const std::string& name, int index, imaging::Format format) {
     bytes.push_back(IndexedPicture(index, format));
     paths.push_back(dir.write(name, bytes.back()));
   }
@@ -45,8 +45,8 @@ TEST(RunPlan, AResultNeverReplacesAnotherSourceOfTheRun) {
     SCOPED_TRACE(replaceOwn ? "own results may replace their sources" : "no source may be replaced");
     TempDir dir;
     Sources sources;
-    sources.add(dir, "pics/photo.bmp", 1, imaging::kBmp);
-    sources.add(dir, "pics/photo.png", 2, imaging::kPng);
+    sources.add(dir, "pics/photo.bmp", 1, imaging::Format::Bmp);
+    sources.add(dir, "pics/photo.png", 2, imaging::Format::Png);
     const std::string pics = dir.path() + "/pics";
     const RunReport report =
         run(SourceMode::Auto, {pics}, pics, ConvertParams{.targetExtension = ".png"}, replaceOwn);
@@ -68,10 +68,10 @@ TEST(RunPlan, AResultNeverReplacesAnotherSourceOfTheRun) {
 TEST(RunPlan, ClashingNamesLeaveTheLaterSourceAndNameItInTheEarliersFailure) {
   TempDir dir;
   Sources sources;
-  sources.add(dir, "a/x.png", 1, imaging::kPng);
-  sources.add(dir, "a/x.bmp", 2, imaging::kBmp);
-  sources.add(dir, "b/x.gif", 3, imaging::kGif);
-  sources.add(dir, "b/y.png", 4, imaging::kPng);
+  sources.add(dir, "a/x.png", 1, imaging::Format::Png);
+  sources.add(dir, "a/x.bmp", 2, imaging::Format::Bmp);
+  sources.add(dir, "b/x.gif", 3, imaging::Format::Gif);
+  sources.add(dir, "b/y.png", 4, imaging::Format::Png);
   const std::string out = Folder(dir, "out");
   for (const int jobs : {1, 8}) {
     const RunReport report = run(SourceMode::Folders, {dir.path() + "/a", dir.path() + "/b"}, out,
@@ -93,7 +93,7 @@ TEST(RunPlan, AnInPlaceResultNeedsTheRequestToAllowIt) {
   for (const bool replaceOwn : {false, true}) {
     TempDir dir;
     Sources sources;
-    for (int i = 0; i < 6; ++i) sources.add(dir, "pics/p" + std::to_string(i) + ".jpg", i, imaging::kJpeg);
+    for (int i = 0; i < 6; ++i) sources.add(dir, "pics/p" + std::to_string(i) + ".jpg", i, imaging::Format::Jpeg);
     const std::string pics = dir.path() + "/pics";
     const RunReport report = run(SourceMode::Auto, {pics}, pics, ScaleParams{.percent = 50}, replaceOwn);
     EXPECT_EQ(report.written, replaceOwn ? 6u : 0u);
@@ -123,8 +123,8 @@ TEST(RunPlan, AFileReachedTwiceIsProcessedOnceWithANote) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     Sources sources;
-    sources.add(dir, "pics/a.bmp", 1, imaging::kBmp);
-    sources.add(dir, "pics/b.bmp", 2, imaging::kBmp);
+    sources.add(dir, "pics/a.bmp", 1, imaging::Format::Bmp);
+    sources.add(dir, "pics/b.bmp", 2, imaging::Format::Bmp);
     const std::string pics = dir.path() + "/pics";
     const std::string link = dir.file("elsewhere/a.bmp");
     ASSERT_EQ(::link(sources.paths[0].c_str(), link.c_str()), 0);

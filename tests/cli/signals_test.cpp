@@ -53,7 +53,7 @@ int waitFor(pid_t child) {
 std::vector<Bytes> writeSources(const TempDir& dir) {
   std::vector<Bytes> sources;
   for (int i = 0; i < kPictures; ++i) {
-    sources.push_back(IndexedPicture(i, imaging::kPng, kWidth, kHeight));
+    sources.push_back(IndexedPicture(i, imaging::Format::Png, kWidth, kHeight));
     dir.write("pics/p" + std::to_string(i) + ".png", sources.back());
   }
   return sources;
@@ -148,7 +148,7 @@ TEST(Signals, AfterKillAtMostOneTemporaryFilePerWorkerStaysAndNoRunTakesIt) {
     EXPECT_EQ(taken, static_cast<std::size_t>(kPictures));
     if (taken > static_cast<std::size_t>(kPictures)) tally.straysTaken += static_cast<int>(taken - kPictures);
     // The next run into the folder clears what the killed one left.
-    const std::string extra = dir.write("extra/extra.png", IndexedPicture(99, imaging::kPng));
+    const std::string extra = dir.write("extra/extra.png", IndexedPicture(99, imaging::Format::Png));
     EXPECT_EQ(waitFor(start({"convert", "--to", "bmp", "-q", "-o", pics, extra})), 0);
     EXPECT_EQ(TemporaryFiles(pics), std::vector<std::string>{});
   }

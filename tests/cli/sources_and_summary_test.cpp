@@ -15,10 +15,10 @@ TEST(SourcesAndSummary, FoldersGiveEveryNameOfTheFiveFormatsAndCountTheRestAsSki
   TempDir dir;
   const struct {
     const char* name;
-    int format;
-  } pictures[] = {{"a.jpeg", imaging::kJpeg}, {"b.JPE", imaging::kJpeg}, {"c.jfif", imaging::kJpeg},
-                  {"d.jif", imaging::kJpeg},  {"e.tif", imaging::kTiff}, {"f.Png", imaging::kPng},
-                  {"g.bmp", imaging::kBmp},   {"h.gif", imaging::kGif}};
+    imaging::Format format;
+  } pictures[] = {{"a.jpeg", imaging::Format::Jpeg}, {"b.JPE", imaging::Format::Jpeg}, {"c.jfif", imaging::Format::Jpeg},
+                  {"d.jif", imaging::Format::Jpeg},  {"e.tif", imaging::Format::Tiff}, {"f.Png", imaging::Format::Png},
+                  {"g.bmp", imaging::Format::Bmp},   {"h.gif", imaging::Format::Gif}};
   for (int i = 0; i < 8; ++i) dir.write(std::string("in/") + pictures[i].name, IndexedPicture(i, pictures[i].format));
   dir.write("in/notes.txt", "not a picture");
   dir.write("in/raw", "no name");
@@ -45,7 +45,7 @@ TEST(SourcesAndSummary, OriginalsAreReplacedInPlaceOnlyWithOverwriteSources) {
   TempDir dir;
   std::vector<Bytes> originals;
   for (int i = 0; i < 3; ++i) {
-    originals.push_back(IndexedPicture(i, imaging::kJpeg));
+    originals.push_back(IndexedPicture(i, imaging::Format::Jpeg));
     dir.write("pics/p" + std::to_string(i) + ".jpg", originals.back());
   }
   const std::string pics = dir.file("pics");
