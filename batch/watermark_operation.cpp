@@ -36,6 +36,10 @@ class WatermarkOperation final : public Operation {
                           imaging::MetadataNotes& notes) const override {
     if (!watermark_) return Result<Bytes>::failure(check().value_or(""));
     const imaging::Format format = OutputFormatFor(sourcePath, source);
+    // Negative offsets count as 0: a watermark misses a picture only to its right or below it.
+    if (const auto size = imaging::ProbePictureSize(source); size && (left_ >= size->width || top_ >= size->height))
+      notes.push_back("水印位置 (" + std::to_string(left_) + ", " + std::to_string(top_) + ") 在图片 (" +
+                      std::to_string(size->width) + "×" + std::to_string(size->height) + ") 之外, 图片未加水印");
     // A 24-bit BMP written back as BMP is stamped where it lies: headers,
     // padding and every other byte stay as they are.
     if (format == imaging::Format::Bmp && imaging::StampWatermarkOnBmp(source, *watermark_, left_, top_)) return std::move(source);

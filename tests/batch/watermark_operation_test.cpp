@@ -141,5 +141,50 @@ TEST(WatermarkOperation, ReportsSourcesThatDoNotDecodeAndWritesNothingForThem) {
   EXPECT_TRUE(testing::FileNames(out).empty());
 }
 
+// The stamp where the picture lies checks a BMP as fully as the decoder: a
+// damaged one is refused, and in place its file stays as it was.
+TEST(WatermarkOperation, DamagedBmpsAreRefusedAndNotWrittenBack) {
+  const struct {
+    const char* what;
+    std::size_t offset;
+    std::uint32_t value;
+    int bytes;
+  } damages[] = {{"info-header size of no BMP version", 14, 0x12345, 4},
+                 {"planes not 1", 26, 2, 2},
+                 {"pixel data before the headers end", 10, 20, 4}};
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    TempDir dir;
+    testing::RawBmpLayout layout;
+    layout.width = 64;
+    layout.height = 40;
+    Bytes bmp = testing::MakeRawBmp(layout, [](int, int) { return 0x404040u; });
+    for (int i = 0; i < damage.bytes; ++i) bmp[damage.offset + i] = static_cast<std::uint8_t>(damage.value >> (8 * i));
+    const std::string source = dir.write("pics/a.bmp", bmp);
+    const RunReport report = testing::RunOperation(at(0, 0), SourceMode::Files, {source}, dir.file("pics"));
+    EXPECT_EQ(report.written, 0u);
+    EXPECT_EQ(report.failures.size(), 1u);
+    EXPECT_EQ(ReadFile(source), bmp);
+  }
+}
+
+TEST(WatermarkOperation, AWatermarkOutsideThePictureStillWritesItWithANote) {
+  TempDir dir;
+  const Bytes grey = Encoded(Painted(64, 40, [](int, int) { return kGrey; }), imaging::Format::Bmp);
+  const auto source = dir.write("in/a.bmp", grey);
+  const std::string out = Folder(dir, "out");
+  for (const auto& [left, top, outside] : {std::tuple{64, 0, true}, {0, 40, true}, {63, 39, false}, {-500, -500, false}}) {
+    SCOPED_TRACE(std::to_string(left) + "," + std::to_string(top));
+    const RunReport report = testing::RunOperation(at(left, top), SourceMode::Files, {source}, out);
+    EXPECT_EQ(report.written, 1u);
+    ASSERT_EQ(report.notes.size(), outside ? 1u : 0u);
+    if (outside) {
+      EXPECT_EQ(report.notes[0].source, source);
+      EXPECT_NE(report.notes[0].text.find("之外"), std::string::npos) << report.notes[0].text;
+      EXPECT_EQ(ReadFile(out + "/a.bmp"), grey);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::batch

@@ -1,5 +1,6 @@
 #include "imaging/formats/bmp/bmp24_layout.h"
 
+#include "imaging/formats/bmp/bmp_header.h"
 #include "imaging/pixels/bitmap.h"
 #include "imaging/pixels/little_endian.h"
 
@@ -7,6 +8,9 @@ namespace vantrel::imaging {
 
 Result<Bmp24Layout> ReadBmp24Layout(ByteView bmp) {
   using R = Result<Bmp24Layout>;
+  // What the decoder refuses is refused here too, so that a picture stamped
+  // where it lies is never a damaged file written back as if whole.
+  if (auto header = bmp::ParseHeader(bmp); !header) return R::failure(header.error());
   if (bmp.size() < Bitmap::kHeaderSize || bmp[0] != 'B' || bmp[1] != 'M') return R::failure("不是 BMP 图片");
   const std::uint8_t* h = bmp.data();
   if (le::get16(h + 28) != 24) return R::failure("不是 24 位的 BMP 图片");

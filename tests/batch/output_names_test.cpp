@@ -1,0 +1,52 @@
+// A result's bytes always match its name: .jfif and .jif are JPEG names, and a
+// name of no known format (.webp, .bak, none) gets the format its source was
+// decoded from, whichever operation writes it.
+#include <gtest/gtest.h>
+
+#include "batch/support/fault_fixtures.h"
+#include "imaging/formats/format_table.h"
+
+namespace vantrel::testing {
+namespace {
+
+using batch::SourceMode;
+using imaging::Format;
+
+TEST(OutputNames, EveryOperationWritesTheFormatItsResultIsNamedFor) {
+  const struct {
+    const char* name;
+    Format content;
+    Format written;
+  } sources[] = {
+      {"a.jfif", Format::Jpeg, Format::Jpeg}, {"b.JIF", Format::Bmp, Format::Jpeg},
+      {"c.webp", Format::Png, Format::Png},   {"d.bak", Format::Bmp, Format::Bmp},
+      {"e", Format::Gif, Format::Gif},        {"f.old", Format::Tiff, Format::Tiff},
+      {"g.jpg", Format::Png, Format::Jpeg},
+  };
+  batch::WatermarkParams watermark;
+  watermark.watermarkImage = Encoded(Painted(4, 4, [](int, int) { return Colour{0, 0, 255}; }), Format::Bmp);
+  const std::pair<const char*, batch::OperationParams> operations[] = {
+      {"scale", batch::ScaleParams{.percent = 50}},
+      {"crop", batch::CropParams{.x = 0, .y = 0, .width = 6, .height = 4}},
+      {"watermark", watermark},
+  };
+  for (const auto& [what, operation] : operations) {
+    SCOPED_TRACE(what);
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (int i = 0; i < static_cast<int>(std::size(sources)); ++i)
+      paths.push_back(dir.write(std::string("in/") + sources[i].name, IndexedPicture(i, sources[i].content)));
+    const std::string out = Folder(dir, "out");
+    const auto report = batch::RunBatch(MakeRequest(SourceMode::Files, paths, out, operation, 2));
+    EXPECT_TRUE(report.failures.empty()) << report.failures[0].reason;
+    for (const auto& source : sources) {
+      const Bytes written = ReadFile(out + "/" + source.name);
+      const imaging::FormatRow* row = imaging::SniffFormat(written);
+      ASSERT_NE(row, nullptr) << source.name;
+      EXPECT_EQ(row->format, source.written) << source.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::testing
