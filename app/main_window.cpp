@@ -12,6 +12,7 @@
 #include "app/crop_boxes.h"
 #include "app/font_chooser.h"
 #include "app/run_session.h"
+#include "platform/ui/dialogs.h"
 #include "sources/destination_folder.h"
 #include "sources/source_list.h"
 #include "ui_main_window.h"
@@ -194,11 +195,26 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+// Without a run the window closes at once. During one it asks first; stopping
+// gives up the pictures under way and quits once the run has ended, so that
+// no file is left half written.
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // Pictures already being written finish; the rest are left out, and no
-  // message comes up after the window has gone.
-  session_->cancel();
-  session_->disconnect(this);
+  if (session_->running() && !quitWhenStopped_) {
+    if (!dialogs_.confirm(this, "正在处理图片。停止处理并退出吗?", "停止并退出", "继续处理")) {
+      event->ignore();
+      return;
+    }
+    if (session_->running()) {
+      quitWhenStopped_ = true;
+      stopRun();
+      event->ignore();
+      return;
+    }
+  }
+  if (session_->running()) {
+    event->ignore();
+    return;
+  }
   QWidget::closeEvent(event);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -92,6 +93,8 @@ class MainWindow : public QWidget {
   batch::RunRequest readRequest(Operation operation) const;
   void startRun(Operation operation);
   void showRunning(bool running);
+  void stopRun();
+  void placeRunBar();
   void showProgress(double done, std::size_t total);
   void runFinished(const batch::RunReport& report);
 
@@ -111,6 +114,10 @@ class MainWindow : public QWidget {
   QShortcut* cancelShortcut_ = nullptr;
   Operation runningOperation_ = Operation::Convert;
   std::string runDestination_;
+  // Where the form puts the bar and the stop button.
+  QRect designedTrack_, designedFill_, designedStop_;
+  QString stopCaption_;
+  bool quitWhenStopped_ = false;
   Bytes watermarkImage_;
   pickers::CropPickerState cropPickerState_;
   pickers::PositionPickerState positionPickerState_;

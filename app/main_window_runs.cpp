@@ -2,6 +2,8 @@
 // off the user-interface thread and end with the summary box.
 #include <QKeySequence>
 #include <QShortcut>
+#include <QTabWidget>
+#include <algorithm>
 
 #include "app/crop_boxes.h"
 #include "app/main_window.h"
@@ -28,8 +30,15 @@ void MainWindow::connectRuns() {
 
   cancelShortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   cancelShortcut_->setEnabled(false);
-  connect(cancelShortcut_, &QShortcut::activated, session_.get(), &RunSession::cancel);
-  connect(c_.runBar.stop, &QPushButton::clicked, session_.get(), &RunSession::cancel);
+  connect(cancelShortcut_, &QShortcut::activated, this, &MainWindow::stopRun);
+  connect(c_.runBar.stop, &QPushButton::clicked, this, &MainWindow::stopRun);
+  designedTrack_ = c_.runBar.track->geometry();
+  designedFill_ = c_.runBar.fill->geometry();
+  designedStop_ = c_.runBar.stop->geometry();
+  stopCaption_ = c_.runBar.stop->text();
+  connect(c_.tools.pages, &QTabWidget::currentChanged, this, [this] {
+    if (session_->running()) placeRunBar();
+  });
 
   connect(session_.get(), &RunSession::started, this, [this](std::size_t total) { showProgress(0.0, total); });
   connect(session_.get(), &RunSession::progressed, this, &MainWindow::showProgress);
@@ -102,6 +111,31 @@ void MainWindow::showRunning(bool running) {
     if (running) part->raise();
   }
   cancelShortcut_->setEnabled(running);
+  c_.runBar.stop->setText(stopCaption_);
+  c_.runBar.stop->setEnabled(true);
+  placeRunBar();
+}
+
+// The form's bar crosses the scale page's size boxes: while that page shows,
+// the bar and the stop button stand below them instead.
+void MainWindow::placeRunBar() {
+  constexpr int kBelowTheSizeBoxes = 34;
+  const QPoint shift(0, c_.tools.pages->currentIndex() == kScalePage ? kBelowTheSizeBoxes : 0);
+  c_.runBar.track->move(designedTrack_.topLeft() + shift);
+  c_.runBar.fill->move(designedFill_.topLeft() + shift);
+  QPushButton* stop = c_.runBar.stop;
+  stop->setGeometry(QRect(designedStop_.topLeft() + shift,
+                          QSize(std::max(designedStop_.width(), stop->sizeHint().width()), designedStop_.height())));
+}
+
+// 停止 and Esc: the pictures under way are given up, which takes a moment;
+// the button says so until the run has ended.
+void MainWindow::stopRun() {
+  if (!session_->running() || !c_.runBar.stop->isEnabled()) return;
+  session_->cancel();
+  c_.runBar.stop->setEnabled(false);
+  c_.runBar.stop->setText("正在停止…");
+  placeRunBar();
 }
 
 void MainWindow::showProgress(double done, std::size_t total) {
@@ -111,6 +145,10 @@ void MainWindow::showProgress(double done, std::size_t total) {
 
 void MainWindow::runFinished(const batch::RunReport& report) {
   showRunning(false);
+  if (quitWhenStopped_) {
+    close();
+    return;
+  }
   if (report.refusal) {
     dialogs_.showMessage(this, QString::fromStdString(*report.refusal));
   } else {

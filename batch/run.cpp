@@ -10,6 +10,7 @@
 #include "batch/operation.h"
 #include "batch/run_plan.h"
 #include "batch/run_progress.h"
+#include "imaging/pixels/abandon.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "platform/files/whole_file.h"
 
@@ -90,6 +91,7 @@ RunReport RunOperation(const RunRequest& request, const Operation& operation, Ru
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     const imaging::BufferReuse reuse;
+    imaging::AbandonWatch watch(cancel);
     std::vector<std::size_t> written;
     for (std::size_t w; (w = next.fetch_add(1)) < work.size();) {
       const std::size_t index = work[w];
@@ -106,6 +108,11 @@ RunReport RunOperation(const RunRequest& request, const Operation& operation, Ru
         status = Status::failure("内存不足");
       } catch (const std::exception& e) {
         status = Status::failure(e.what());
+      }
+      // A picture given up part way leaves no file and counts as not done.
+      if (watch.takeAbandoned()) {
+        progress.abandoned(index);
+        continue;
       }
       if (status) written.push_back(index);
       progress.finished(index, pictures[index].source, status, std::move(notes));

@@ -72,6 +72,12 @@ void RunProgress::lostLocked(std::size_t index, const std::string& source, const
   if (observer_) observer_->pictureFailed(failures_.back().second);
 }
 
+void RunProgress::abandoned(std::size_t index) {
+  std::lock_guard lock(mutex_);
+  working_.erase(index);
+  ++notStarted_;
+}
+
 void RunProgress::tick() {
   std::lock_guard lock(mutex_);
   if (observer_) reportWorkLocked(estimateLocked(Clock::now()));

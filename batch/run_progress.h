@@ -30,6 +30,9 @@ class RunProgress {
   void lost(std::size_t index, const std::string& source, const std::string& reason);
   void allLost(const std::string& reason);
   bool anyWritten();
+  // A picture given up part way when the run was stopped: left out, like one
+  // never started.
+  void abandoned(std::size_t index);
   // Tells the observer the work done so far, pictures being worked on counted
   // by the time they have taken against the time finished ones took.
   void tick();

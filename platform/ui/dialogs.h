@@ -25,6 +25,8 @@ class Dialogs {
   virtual QString chooseSaveFile(QWidget* owner, const QString& title, const QString& suggestedName);
   // Modal box with the text and an OK button, no icon, captioned "Vantrel".
   virtual void showMessage(QWidget* owner, const QString& text);
+  // Modal question with two buttons; true when the first one was chosen.
+  virtual bool confirm(QWidget* owner, const QString& text, const QString& yes, const QString& no);
   // Shows the folder in the desktop's file manager; false when none could.
   virtual bool openFolder(const QString& folder);
 };

@@ -179,21 +179,92 @@ TEST_F(RunsTest, StopButtonCancelsTheRun) {
   const auto fifos = startHeldConversion();
   ModalBoxCloser closer;
   QTest::mouseClick(form().stopButton, Qt::LeftButton);
+  EXPECT_FALSE(form().stopButton->isEnabled()) << "disabled at once";
+  EXPECT_EQ(form().stopButton->text(), "正在停止…");
+  EXPECT_LE(form().stopButton->sizeHint().width(), form().stopButton->width()) << "the whole text shows";
   releaseFifo(fifos);
   ASSERT_TRUE(closer.waitForBoxes(1));
   EXPECT_TRUE(closer.boxes()[0].text.startsWith("已停止")) << closer.boxes()[0].text.toStdString();
   EXPECT_FALSE(fs::exists(out_ + "/a.jpg"));
 }
 
-TEST_F(RunsTest, ClosingTheWindowDuringARunLeavesTheRestUndone) {
+TEST_F(RunsTest, ClosingDuringARunAsksAndStoppingQuitsOnceTheRunHasEnded) {
   const auto fifos = startHeldConversion();
   ModalBoxCloser closer;
   window_->close();
+  ASSERT_EQ(dialogs_.questions.size(), 1);
+  EXPECT_TRUE(window_->isVisible()) << "stays until the run has ended";
+  EXPECT_FALSE(form().stopButton->isEnabled());
   releaseFifo(fifos);
-  QTest::qWait(50);
-  window_.reset();  // waits for the worker
-  EXPECT_TRUE(closer.boxes().empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->isVisible(); }, 20000));
+  EXPECT_FALSE(window_->runGoing());
+  EXPECT_TRUE(closer.boxes().empty()) << "no box once quitting";
   EXPECT_FALSE(fs::exists(out_ + "/a.jpg"));
+}
+
+TEST_F(RunsTest, ClosingDuringARunAndGoingOnKeepsTheRunAndTheWindow) {
+  fs::create_directories(out_);
+  const auto fifos = startHeldConversion();
+  dialogs_.confirmAnswer = false;
+  ModalBoxCloser closer;
+  window_->close();
+  EXPECT_EQ(dialogs_.questions.size(), 1);
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_TRUE(window_->runGoing());
+  EXPECT_TRUE(form().stopButton->isEnabled());
+  releaseFifo(fifos);
+  ASSERT_TRUE(closer.waitForBoxes(1));
+  EXPECT_TRUE(closer.boxes()[0].text.startsWith("转换完毕")) << closer.boxes()[0].text.toStdString();
+  EXPECT_TRUE(fs::exists(out_ + "/a.jpg"));
+  EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(RunsTest, ClosingWithoutARunAsksNothing) {
+  openWindow().show();
+  window_->close();
+  EXPECT_TRUE(dialogs_.questions.isEmpty());
+  EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(RunsTest, StopReachesAPictureUnderWayWhichLeavesNoFile) {
+  // Quantising this much noise to 256 colours takes far longer than the
+  // moment it takes the bar to show the picture under way.
+  QImage noise(2400, 1800, QImage::Format_RGB32);
+  std::uint32_t state = 12345;
+  for (int y = 0; y < noise.height(); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(noise.scanLine(y));
+    for (int x = 0; x < noise.width(); ++x) row[x] = (state = state * 1664525u + 1013904223u) >> 8;
+  }
+  fs::create_directories(out_);
+  const std::string source = dir_.file("in/噪声.bmp");
+  ASSERT_TRUE(noise.save(QString::fromStdString(source), "BMP"));
+  useFiles({source});
+  openWindow().show();
+  form().组合框3->setCurrentText(".gif");
+  ModalBoxCloser closer;
+  QTest::mouseClick(form().按钮10, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form().进度标签顶->width() > 0; }, 20000)) << "the picture is under way";
+  QTest::mouseClick(form().stopButton, Qt::LeftButton);
+  ASSERT_TRUE(closer.waitForBoxes(1));
+  EXPECT_EQ(closer.boxes()[0].text.section('\n', 0, 0), "已停止:写入 0 张,1 张未处理。");
+  EXPECT_TRUE(fs::is_empty(out_)) << "an abandoned picture leaves no file";
+}
+
+TEST_F(RunsTest, OnTheScalePageTheBarLeavesTheSizeBoxesInSight) {
+  const auto fifos = startHeldConversion();
+  const auto onWindow = [&](QWidget* w) { return QRect(w->mapTo(window_.get(), QPoint(0, 0)), w->size()); };
+  for (int page : {app::kScalePage, app::kFormatPage}) {
+    form().选择夹1->setCurrentIndex(page);
+    for (QWidget* part : {static_cast<QWidget*>(form().进度标签底), static_cast<QWidget*>(form().stopButton)}) {
+      for (QWidget* box : std::initializer_list<QWidget*>{form().编辑框5, form().编辑框6, form().编辑框7, form().按钮7})
+        EXPECT_FALSE(page == app::kScalePage && onWindow(part).intersects(onWindow(box))) << page;
+    }
+  }
+  EXPECT_EQ(form().进度标签底->geometry(), QRect(191, 232, 344, 11)) << "elsewhere where the form has it";
+  ModalBoxCloser closer;
+  QTest::mouseClick(form().stopButton, Qt::LeftButton);
+  releaseFifo(fifos);
+  ASSERT_TRUE(closer.waitForBoxes(1));
 }
 
 TEST_F(RunsTest, BatchScaleOpensTheDestinationAfterItsMessage) {

@@ -2,10 +2,12 @@
 
 #include <libimagequant.h>
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
 #include "imaging/formats/gif/quantiser_threads.h"
+#include "imaging/pixels/abandon.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -75,6 +77,12 @@ using LiqPtr = std::unique_ptr<T, LiqDeleter>;
 
 // Hands libimagequant RGBA rows made on the fly from the Bitmap's rows.
 void supplyRow(liq_color out[], int y, int width, void* user) {
+  // Given up: blank rows make the rest of the histogram quick, and the next
+  // progress call ends the quantiser.
+  if (ShouldAbandon()) {
+    std::fill(out, out + width, liq_color{0, 0, 0, 0});
+    return;
+  }
   const auto& picture = *static_cast<const Bitmap*>(user);
   const std::uint8_t* p = picture.row(y);
   for (int x = 0; x < width; ++x, p += picture.channels()) {
@@ -82,6 +90,9 @@ void supplyRow(liq_color out[], int y, int width, void* user) {
     else out[x] = {p[2], p[1], p[0], 255};
   }
 }
+
+// libimagequant asks between its steps and rows whether to go on.
+int GoOnUnlessAbandoned(float /*percent*/, void* /*user*/) { return ShouldAbandon() ? 0 : 1; }
 
 // For an opaque pixel that was dithered onto the transparent entry.
 std::uint8_t nearestOpaque(const IndexedPicture& out, const std::uint8_t* bgr) {
@@ -105,19 +116,23 @@ Result<IndexedPicture> quantise(const Bitmap& picture, bool clear) {
   LiqPtr<liq_attr> attr(liq_attr_create());
   if (!attr) return Result<IndexedPicture>::failure("颜色量化器无法启动");
   liq_set_max_colors(attr.get(), clear ? kMaxColours - 1 : kMaxColours);
+  liq_attr_set_progress_callback(attr.get(), GoOnUnlessAbandoned, nullptr);
   LiqPtr<liq_image> image(liq_image_create_custom(attr.get(), supplyRow, const_cast<Bitmap*>(&picture),
                                                   picture.width(), picture.height(), 0));
   if (!image) return Result<IndexedPicture>::failure("颜色量化失败: 无法读取图片");
   liq_result* raw = nullptr;
-  if (liq_image_quantize(image.get(), attr.get(), &raw) != LIQ_OK || !raw)
-    return Result<IndexedPicture>::failure("颜色量化失败");
+  const liq_error quantised = liq_image_quantize(image.get(), attr.get(), &raw);
   LiqPtr<liq_result> result(raw);
+  if (quantised == LIQ_ABORTED) return Result<IndexedPicture>::failure(kAbandoned);
+  if (quantised != LIQ_OK || !raw) return Result<IndexedPicture>::failure("颜色量化失败");
   liq_set_dithering_level(result.get(), 1.0f);
+  liq_result_set_progress_callback(result.get(), GoOnUnlessAbandoned, nullptr);
   IndexedPicture out;
   const std::size_t width = static_cast<std::size_t>(picture.width());
   out.indices.resize(width * static_cast<std::size_t>(picture.height()));
-  if (liq_write_remapped_image(result.get(), image.get(), out.indices.data(), out.indices.size()) != LIQ_OK)
-    return Result<IndexedPicture>::failure("颜色量化失败: 无法生成索引");
+  const liq_error remapped = liq_write_remapped_image(result.get(), image.get(), out.indices.data(), out.indices.size());
+  if (remapped == LIQ_ABORTED) return Result<IndexedPicture>::failure(kAbandoned);
+  if (remapped != LIQ_OK) return Result<IndexedPicture>::failure("颜色量化失败: 无法生成索引");
   const liq_palette* palette = liq_get_palette(result.get());
   for (unsigned i = 0; i < palette->count; ++i) {
     const liq_color& c = palette->entries[i];

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/pixels/abandon.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/formats/png/igzip_deflater.h"
 #include "imaging/formats/png/png_filter.h"
@@ -74,6 +75,7 @@ Result<Bytes> WritePng(const Bitmap& picture) {
   const std::int32_t rowsPerBlock = static_cast<std::int32_t>(std::max<std::size_t>(1, kBlockBytes / filteredRow));
   std::vector<std::uint8_t> block(filteredRow * static_cast<std::size_t>(rowsPerBlock));
   for (std::int32_t first = 0; first < picture.height(); first += rowsPerBlock) {
+    if (ShouldAbandon()) return Result<Bytes>::failure(kAbandoned);
     const std::int32_t rows = std::min(rowsPerBlock, picture.height() - first);
     for (std::int32_t y = first; y < first + rows; ++y)
       AverageFilterRow(picture.row(y), y > 0 ? picture.row(y - 1) : nullptr, picture.width(), channels,

@@ -7,6 +7,7 @@
 
 #include "imaging/formats/tiff/tiff_codec.h"
 #include "imaging/formats/tiff/tiff_memory.h"
+#include "imaging/pixels/abandon.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -189,6 +190,7 @@ Result<Bytes> EncodeTiff(const Bitmap& bitmap, const EncodeOptions&) {
   // them a copy, turned from BGR to RGB on the way.
   std::vector<std::uint8_t> row(rowBytes);
   for (std::int32_t y = 0; y < bitmap.height(); ++y) {
+    if (ShouldAbandon()) return Result<Bytes>::failure(kAbandoned);
     const std::uint8_t* in = bitmap.row(y);
     std::copy(in, in + rowBytes, row.begin());
     for (std::size_t x = 0; x < rowBytes; x += static_cast<std::size_t>(channels)) std::swap(row[x], row[x + 2]);

@@ -26,6 +26,8 @@ class FakeDialogs : public ui::Dialogs {
   QString folderToChoose;     // empty: the dialog is cancelled
   bool recordMessages = false;
   QString saveFileToChoose;  // empty: the dialog is cancelled
+  bool confirmAnswer = true;  // the first button
+  QStringList questions;
 
   std::vector<FileRequest> fileRequests;
   std::vector<FolderRequest> folderRequests;
@@ -48,6 +50,10 @@ class FakeDialogs : public ui::Dialogs {
     } else {
       ui::Dialogs::showMessage(owner, text);
     }
+  }
+  bool confirm(QWidget*, const QString& text, const QString&, const QString&) override {
+    questions << text;
+    return confirmAnswer;
   }
   bool openFolder(const QString& folder) override {
     openedFolders << folder;
