@@ -11,7 +11,9 @@
 #include "batch/operation.h"
 #include "batch/run.h"
 #include "batch/source_names.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/gif/gif_codec.h"
+#include "imaging/formats/png/png_codec.h"
+#include "imaging/formats/tiff/tiff_codec.h"
 #include "imaging/pixels/abandon.h"
 #include "imaging/pixels/bitmap.h"
 #include "support/temp_dir.h"
@@ -81,21 +83,21 @@ TEST(Abandon, EncodersGiveUpWhenTheirRunIsStopped) {
   const imaging::Bitmap picture = NoisePicture(300, 200);
   const struct {
     const char* format;
-    Result<Bytes> (*encode)(const imaging::Bitmap&);
+    Result<Bytes> (*encode)(const imaging::Bitmap&, const imaging::EncodeOptions&);
   } encoders[] = {{"GIF", imaging::EncodeGif}, {"PNG", imaging::EncodePng}, {"TIFF", imaging::EncodeTiff}};
   for (const auto& e : encoders) {
     SCOPED_TRACE(e.format);
     std::atomic<bool> stop{true};
     {
       imaging::AbandonWatch watch(&stop);
-      const Result<Bytes> given = e.encode(picture);
+      const Result<Bytes> given = e.encode(picture, {});
       ASSERT_FALSE(given.ok());
       EXPECT_EQ(given.error(), imaging::kAbandoned);
       EXPECT_TRUE(watch.takeAbandoned());
     }
     stop = false;
     imaging::AbandonWatch watch(&stop);
-    EXPECT_TRUE(e.encode(picture).ok()) << "a run that goes on encodes as before";
+    EXPECT_TRUE(e.encode(picture, {}).ok()) << "a run that goes on encodes as before";
     EXPECT_FALSE(watch.takeAbandoned());
   }
 }
