@@ -156,10 +156,12 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
       ok = extensionOption(arg, from);
       convert.sourceExtension = from;
     } else if (verb == Verb::Scale && arg == "--percent") {
+      if (scaleGiven && !scale.keepAspect) return Result<Command>::failure("--percent 和 --size 只能用一个");
       scale.keepAspect = true;
       ok = in.takeInt(arg, scale.percent);
       scaleGiven = true;
     } else if (verb == Verb::Scale && arg == "--size") {
+      if (scaleGiven && scale.keepAspect) return Result<Command>::failure("--percent 和 --size 只能用一个");
       scale.keepAspect = false;
       ok = in.takeInt(arg, scale.width) && in.takeInt(arg, scale.height);
       scaleGiven = true;
@@ -214,12 +216,15 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
       break;
     case Verb::Crop:
       if (!rectGiven) return Result<Command>::failure("crop 需要 --rect X Y WIDTH HEIGHT");
+      if (crop.x < 0 || crop.y < 0 || crop.width <= 0 || crop.height <= 0)
+        return Result<Command>::failure("--rect 的 X 和 Y 不能为负, WIDTH 和 HEIGHT 必须大于 0");
       command.request.operation = crop;
       break;
     case Verb::Watermark:
       if (!atGiven) return Result<Command>::failure("watermark 需要 --at LEFT TOP");
       if (textGiven == command.watermarkImagePath.has_value())
         return Result<Command>::failure("watermark 需要 --text TEXT 或 --image FILE 之一");
+      if (textGiven && watermarkText.text.empty()) return Result<Command>::failure("--text 不能为空");
       if (textGiven) command.watermarkText = watermarkText;
       command.request.operation = watermark;
       break;

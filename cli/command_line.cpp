@@ -72,7 +72,6 @@ int RunCommandLine(int argc, char** argv) {
   catchCancellingSignals();
   auto parsed = ParseArguments(argc, argv);
   if (!parsed) return usageError(parsed.error());
-  if (interrupted.load()) return 128 + interruptingSignal;
   Command& command = parsed.value();
   if (command.help) {
     std::fputs(kUsage, stdout);

@@ -5,6 +5,7 @@
 #include "platform/files/whole_file.h"
 
 #ifdef VANTREL_HAS_TEXT
+#include "platform/text/font_names.h"
 #include "platform/text/gui_application.h"
 #endif
 
@@ -23,6 +24,13 @@ Result<Bytes> LoadWatermarkPicture(const std::string& path) {
 Result<Bytes> RenderTextWatermark(const text::WatermarkText& watermark) {
 #ifdef VANTREL_HAS_TEXT
   if (!text::EnsureGuiApplication()) return Result<Bytes>::failure("无法启动文字绘制");
+  if (!text::IsUsableFontName(watermark.fontName)) {
+    std::string nearest;
+    for (const std::string& family : text::NearestFontFamilies(watermark.fontName, 3))
+      nearest += (nearest.empty() ? "" : ", ") + family;
+    return Result<Bytes>::failure("--font 找不到字体 \"" + watermark.fontName + "\"" +
+                                  (nearest.empty() ? std::string() : "; 最接近的已安装字体: " + nearest));
+  }
   Bytes image = text::RenderWatermarkImage(watermark);
   if (image.empty()) return Result<Bytes>::failure("无法绘制水印文字");
   return image;

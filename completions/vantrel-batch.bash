@@ -35,7 +35,7 @@ _vantrel_batch() {
   fi
 
   if [[ $cur == -* ]]; then
-    local options="-o --output -j --jobs -q --quiet --quality --strip -h --help"
+    local options="-o --output -j --jobs -q --quiet --quality --strip --overwrite-sources -h --help"
     case $verb in
       convert) options+=" --to --from" ;;
       scale) options+=" --percent --size" ;;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <mutex>
 
 #include "imaging/pixels/bitmap.h"
@@ -14,14 +15,17 @@
 namespace vantrel::text {
 namespace {
 
+constexpr const char* kSongNames[] = {"宋体", "新宋体", "SimSun", "NSimSun"};
+constexpr const char* kHeiNames[] = {"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"};
+
 // No font configuration knows the Windows names of the Chinese faces; left to
 // itself, Qt mixes a Latin face with whatever CJK face the locale prefers.
 void mapChineseFaceNames() {
   static std::once_flag once;
   std::call_once(once, [] {
-    for (const char* song : {"宋体", "新宋体", "SimSun", "NSimSun"})
+    for (const char* song : kSongNames)
       QFont::insertSubstitution(QString::fromUtf8(song), QStringLiteral("Noto Serif CJK SC"));
-    for (const char* hei : {"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"})
+    for (const char* hei : kHeiNames)
       QFont::insertSubstitution(QString::fromUtf8(hei), QStringLiteral("Noto Sans CJK SC"));
   });
 }
@@ -42,6 +46,12 @@ QFont fontFor(const WatermarkText& watermark) {
 }
 
 }  // namespace
+
+bool IsMappedFontName(const std::string& name) {
+  const auto is = [&](const char* mapped) { return name == mapped; };
+  return std::any_of(std::begin(kSongNames), std::end(kSongNames), is) ||
+         std::any_of(std::begin(kHeiNames), std::end(kHeiNames), is);
+}
 
 Bytes RenderWatermarkImage(const WatermarkText& watermark) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};

@@ -16,6 +16,10 @@ struct WatermarkText {
   std::uint32_t colour = 0x000000FF;  // Windows layout 0x00BBGGRR (this is red)
 };
 
+// Whether the text drawing maps a font name (a Windows name of a Chinese face,
+// such as "宋体" or "黑体") to an installed face.
+bool IsMappedFontName(const std::string& name);
+
 // Draws the text, anchored at the top-left corner, on pure white into the
 // 688 x 264 watermark image and returns it as a 24-bit bottom-up BMP file.
 // Needs a QGuiApplication (the offscreen platform is fine).

@@ -64,6 +64,13 @@ TEST(Arguments, BadArgumentsAreRefusedWithAReason) {
       {"watermark", "--at", "1", "2", "--text", "x", "--color", "#GG0000", "-o", "/out", "a.jpg"},
       {"convert", "--to", "png", "--percent", "5", "-o", "/out", "a.jpg"},
       {"convert", "--to", "png", "-j", "0", "-o", "/out", "a.jpg"},
+      {"crop", "--rect", "-1", "0", "5", "5", "-o", "/out", "a.jpg"},
+      {"crop", "--rect", "0", "-3", "5", "5", "-o", "/out", "a.jpg"},
+      {"crop", "--rect", "0", "0", "0", "5", "-o", "/out", "a.jpg"},
+      {"crop", "--rect", "0", "0", "5", "-2", "-o", "/out", "a.jpg"},
+      {"scale", "--percent", "50", "--size", "10", "10", "-o", "/out", "a.jpg"},
+      {"scale", "--size", "10", "10", "--percent", "50", "-o", "/out", "a.jpg"},
+      {"watermark", "--at", "1", "2", "--text", "", "-o", "/out", "a.jpg"},
   };
   for (const auto& args : bad) {
     const auto parsed = parse(args);

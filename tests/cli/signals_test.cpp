@@ -29,12 +29,13 @@ struct Tally {
   int straysTaken = 0;
 };
 
-// Starts vantrel-batch with the arguments, its output thrown away.
-pid_t start(const std::vector<std::string>& arguments) {
+// Starts vantrel-batch with the arguments, its stdout into a file (or thrown
+// away), its stderr thrown away.
+pid_t start(const std::vector<std::string>& arguments, const std::string& out = "/dev/null") {
   const pid_t child = ::fork();
   if (child != 0) return child;
   const int null = ::open("/dev/null", O_WRONLY);
-  ::dup2(null, 1);
+  ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
   ::dup2(null, 2);
   std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -100,10 +101,13 @@ TEST(Signals, TermHupAndIntCancelCleanlyAtRandomPoints) {
     SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(delay.count()) + " us");
     TempDir dir;
     const auto sources = writeSources(dir);
-    const pid_t child = start(scaleInPlace(dir));
+    const std::string summary = dir.file("stdout.txt");
+    const pid_t child = start(scaleInPlace(dir), summary);
     std::this_thread::sleep_for(delay);
     ::kill(child, signal);
     const int status = waitFor(child);
+    const Bytes printed = ReadFile(summary);
+    const std::string text(printed.begin(), printed.end());
     const int scaled = checkSources(dir, sources, tally);
     if (status == 0) {
       EXPECT_EQ(scaled, kPictures) << "finished before the signal";
@@ -111,6 +115,8 @@ TEST(Signals, TermHupAndIntCancelCleanlyAtRandomPoints) {
       EXPECT_EQ(scaled, 0) << "only a program still loading its libraries may die of the signal";
     } else {
       EXPECT_EQ(status, 128 + signal);
+      EXPECT_EQ(text.find("转换完毕"), std::string::npos) << "a cancelled run prints no completion text: " << text;
+      EXPECT_EQ(text.rfind("已取消", 0), 0u) << text;
       if (scaled < kPictures) ++cutShort;
     }
     EXPECT_EQ(TemporaryFiles(dir.path() + "/pics"), std::vector<std::string>{});
