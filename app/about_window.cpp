@@ -1,5 +1,7 @@
 #include "app/about_window.h"
 
+#include <QCoreApplication>
+
 #include "ui_about_window.h"
 
 namespace vantrel::app {
@@ -13,7 +15,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
   QFont body = font();
   body.setPixelSize(16);
   ui_->标签2->setFont(body);
-  ui_->标签2->setText("版本号:V2.0");
+  ui_->标签2->setText(QCoreApplication::translate("AboutWindow", "版本号:V2.0"));
 }
 
 AboutWindow::~AboutWindow() = default;

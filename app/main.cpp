@@ -3,14 +3,14 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/opened_sources.h"
-#include "app/qt_translation.h"
 #include "app/settings_location.h"
+#include "app/translations.h"
 #include "platform/ui/dialogs.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   vantrel::app::SetUpFonts();
-  vantrel::app::LoadQtChinese(application);
+  vantrel::app::InstallTranslations(application, vantrel::translation::LanguageFromEnvironment());
   vantrel::ui::Dialogs dialogs;
   vantrel::app::WindowEnvironment environment;
   environment.programDirectory = QCoreApplication::applicationDirPath();

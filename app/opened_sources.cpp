@@ -1,5 +1,6 @@
 #include "app/opened_sources.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -31,11 +32,11 @@ OpenedSources SourcesFromArguments(const QStringList& arguments) {
   }
   QStringList parts;
   if (!otherKind.isEmpty()) {
-    parts << (opened.mode == settings::SourceMode::Folders ? QStringLiteral("未加入文件 (来源为目录): ")
-                                                           : QStringLiteral("未加入文件夹 (来源为文件): ")) +
+    parts << (opened.mode == settings::SourceMode::Folders ? QCoreApplication::translate("OpenedSources", "未加入文件 (来源为目录): ")
+                                                           : QCoreApplication::translate("OpenedSources", "未加入文件夹 (来源为文件): ")) +
                  otherKind.join(QStringLiteral(", "));
   }
-  if (!missing.isEmpty()) parts << QStringLiteral("找不到: ") + missing.join(QStringLiteral(", "));
+  if (!missing.isEmpty()) parts << QCoreApplication::translate("OpenedSources", "找不到: ") + missing.join(QStringLiteral(", "));
   opened.leftOut = parts.join('\n');
   return opened;
 }

@@ -1,5 +1,6 @@
 #include "app/run_report_box.h"
 
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -55,9 +56,9 @@ RunReportBox::RunReportBox(RunSummary summary, ui::Dialogs& dialogs, QWidget* pa
     list_->setFixedHeight(std::min(natural, room));
     list_->setMinimumWidth(std::clamp(widest + frame + 20, kNarrowest, screen.width() * 4 / 5));
     layout->addWidget(list_);
-    connect(buttons->addButton("复制", QDialogButtonBox::ActionRole), &QPushButton::clicked, this,
+    connect(buttons->addButton(QCoreApplication::translate("RunReportBox", "复制"), QDialogButtonBox::ActionRole), &QPushButton::clicked, this,
             &RunReportBox::copyReport);
-    connect(buttons->addButton("保存...", QDialogButtonBox::ActionRole), &QPushButton::clicked, this,
+    connect(buttons->addButton(QCoreApplication::translate("RunReportBox", "保存..."), QDialogButtonBox::ActionRole), &QPushButton::clicked, this,
             &RunReportBox::saveReport);
   }
   ok_ = buttons->addButton(QDialogButtonBox::Ok);
@@ -72,12 +73,12 @@ void RunReportBox::copyReport() {
 }
 
 void RunReportBox::saveReport() {
-  const QString path = dialogs_.chooseSaveFile(this, "保存报告", "报告.txt");
+  const QString path = dialogs_.chooseSaveFile(this, QCoreApplication::translate("RunReportBox", "保存报告"), QCoreApplication::translate("RunReportBox", "报告.txt"));
   if (path.isEmpty()) return;
   QSaveFile file(path);
   const QByteArray bytes = (summary_.text() + '\n').toUtf8();
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    dialogs_.showMessage(this, "无法保存报告: " + file.errorString());
+    dialogs_.showMessage(this, QCoreApplication::translate("RunReportBox", "无法保存报告: ") + file.errorString());
   }
 }
 

@@ -1,5 +1,7 @@
 #include "app/run_summary.h"
 
+#include <QCoreApplication>
+
 namespace vantrel::app {
 
 QString RunSummary::text() const {
@@ -10,18 +12,18 @@ QString RunSummary::text() const {
 
 RunSummary SummariseRun(const batch::RunReport& report) {
   RunSummary summary;
-  summary.headline = report.cancelled ? QString("已停止:写入 %1 张,%2 张未处理。").arg(report.written).arg(report.notStarted)
+  summary.headline = report.cancelled ? QCoreApplication::translate("RunSummary", "已停止:写入 %1 张,%2 张未处理。").arg(report.written).arg(report.notStarted)
                                       : QString::fromStdString(report.completionText);
   if (report.total == 0) {
-    summary.counts = "没有找到图片";
+    summary.counts = QCoreApplication::translate("RunSummary", "没有找到图片");
   } else {
-    summary.counts = QString("写入 %1 张, 失败 %2 张").arg(report.written).arg(report.failures.size());
-    if (report.notStarted > 0) summary.counts += QString(", %1 张未处理").arg(report.notStarted);
+    summary.counts = QCoreApplication::translate("RunSummary", "写入 %1 张, 失败 %2 张").arg(report.written).arg(report.failures.size());
+    if (report.notStarted > 0) summary.counts += QCoreApplication::translate("RunSummary", ", %1 张未处理").arg(report.notStarted);
   }
   for (const batch::PictureFailure& failure : report.failures)
-    summary.entries << "失败: " + QString::fromStdString(failure.source) + ": " + QString::fromStdString(failure.reason);
+    summary.entries << QCoreApplication::translate("RunSummary", "失败: ") + QString::fromStdString(failure.source) + ": " + QString::fromStdString(failure.reason);
   for (const batch::PictureNote& note : report.notes)
-    summary.entries << "注意: " + QString::fromStdString(note.source) + ": " + QString::fromStdString(note.text);
+    summary.entries << QCoreApplication::translate("RunSummary", "注意: ") + QString::fromStdString(note.source) + ": " + QString::fromStdString(note.text);
   return summary;
 }
 

@@ -1,5 +1,6 @@
 #include "pickers/crop_geometry.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstdlib>
 
@@ -15,7 +16,7 @@ CropSelection SelectionBetween(QPoint start, QPoint end) {
 }
 
 QString ReadoutText(const CropSelection& s) {
-  return QStringLiteral("左边:%1 顶边:%2 宽度:%3 高度:%4").arg(s.left).arg(s.top).arg(s.width).arg(s.height);
+  return QCoreApplication::translate("CropRegionPicker", "左边:%1 顶边:%2 宽度:%3 高度:%4").arg(s.left).arg(s.top).arg(s.width).arg(s.height);
 }
 
 int MoveStep(int y, int previousY) {

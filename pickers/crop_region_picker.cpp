@@ -1,5 +1,6 @@
 #include "pickers/crop_region_picker.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,8 +18,8 @@ static void LoadPickerIcons() {
 namespace vantrel::pickers {
 namespace {
 
-const QString kChoosePrompt = QStringLiteral("请点击窗口选择图片");
-const QString kDragPrompt = QStringLiteral("请拖支鼠标选择要截图区域");
+QString choosePrompt() { return QCoreApplication::translate("CropRegionPicker", "请点击窗口选择图片"); }
+QString dragPrompt() { return QCoreApplication::translate("CropRegionPicker", "请拖支鼠标选择要截图区域"); }
 
 void SetNumber(QLineEdit* edit, int value) {
   if (edit) edit->setText(QString::number(value));
@@ -55,7 +56,7 @@ bool CropRegionPicker::loadSample() {
   box->setPicture(picture);
   if (sample_.empty()) return false;
   box->move(CentredLeft(ui_->外形框2->width(), box->width()), 0);
-  setWindowTitle(kDragPrompt);
+  setWindowTitle(dragPrompt());
   return true;
 }
 
@@ -64,7 +65,7 @@ int CropRegionPicker::run() {
   // Modal before it shows: exec() on a window already visible would not make it so.
   setWindowModality(Qt::ApplicationModal);
   show();
-  if (context_.dialogs.showMessage) context_.dialogs.showMessage(this, kDragPrompt);
+  if (context_.dialogs.showMessage) context_.dialogs.showMessage(this, dragPrompt());
   return exec();
 }
 
@@ -126,11 +127,11 @@ void CropRegionPicker::paintEvent(QPaintEvent* event) {
 }
 
 void CropRegionPicker::askForPicture(QWidget* owner, Bytes& bytes) {
-  setWindowTitle(kChoosePrompt);
+  setWindowTitle(choosePrompt());
   const QString path = context_.dialogs.choosePicture ? context_.dialogs.choosePicture(owner) : QString();
   bytes = ReadPictureFile(path);
-  setWindowTitle(kDragPrompt);
-  if (context_.dialogs.showMessage) context_.dialogs.showMessage(this, kDragPrompt);
+  setWindowTitle(dragPrompt());
+  if (context_.dialogs.showMessage) context_.dialogs.showMessage(this, dragPrompt());
 }
 
 void CropRegionPicker::pressOnPicture(QPoint point) {

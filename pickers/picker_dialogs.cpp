@@ -1,5 +1,6 @@
 #include "pickers/picker_dialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -15,7 +16,7 @@ QString ChoosePictureFile(QWidget* owner) {
     patterns << "*" + QString::fromLatin1(format.extension.data(), format.extension.size());
   const QString filters = patterns.join(";;");
   const QString current = QDir::currentPath();
-  const QString path = QFileDialog::getOpenFileName(owner, QStringLiteral("请选择图片文件"), current, filters);
+  const QString path = QFileDialog::getOpenFileName(owner, QCoreApplication::translate("PickerDialogs", "请选择图片文件"), current, filters);
   QDir::setCurrent(current);
   return path;
 }

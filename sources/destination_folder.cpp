@@ -1,5 +1,6 @@
 #include "sources/destination_folder.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -23,7 +24,7 @@ void DestinationFolder::show(const QString& folder) {
 }
 
 void DestinationFolder::choose() {
-  const QString folder = dialogs_.chooseFolder(owner_, "选择图片要保存到的文件夹:", QString());
+  const QString folder = dialogs_.chooseFolder(owner_, QCoreApplication::translate("DestinationFolder", "选择图片要保存到的文件夹:"), QString());
   if (folder.isEmpty()) return;
   show(folder);
   store_.setDestination(folder.toStdString());

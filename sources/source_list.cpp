@@ -1,5 +1,6 @@
 #include "sources/source_list.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QImageReader>
@@ -62,12 +63,12 @@ std::vector<std::string> SourceList::entries() const {
 
 void SourceList::add() {
   if (fileMode()) {
-    const QStringList chosen = dialogs_.chooseFiles(owner_, "选择要转换的图片文件:",
+    const QStringList chosen = dialogs_.chooseFiles(owner_, QCoreApplication::translate("SourceList", "选择要转换的图片文件:"),
                                                     AddDialogPatterns(c_.sourceFormat->currentText()),
                                                     programDirectory_);
     c_.list->addItems(chosen);
   } else {
-    const QString folder = dialogs_.chooseFolder(owner_, "选择图片来源文件夹:", programDirectory_);
+    const QString folder = dialogs_.chooseFolder(owner_, QCoreApplication::translate("SourceList", "选择图片来源文件夹:"), programDirectory_);
     if (!folder.isEmpty()) c_.list->addItem(folder);
   }
   // Stored after a cancelled dialog too: the list as it stands now.

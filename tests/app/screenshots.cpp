@@ -18,7 +18,7 @@
 #include "app/about_window.h"
 #include "app/fonts.h"
 #include "app/main_window.h"
-#include "app/qt_translation.h"
+#include "app/translations.h"
 #include "app/run_report_box.h"
 #include "platform/ui/dialogs.h"
 #include "settings/settings_store.h"
@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   vantrel::app::SetUpFonts();
-  vantrel::app::LoadQtChinese(application);
+  vantrel::app::InstallTranslations(application, vantrel::translation::LanguageFromEnvironment());
   QDir out(QString::fromLocal8Bit(argv[1]));
   out.mkpath(".");
   QTemporaryDir work;

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "app/fonts.h"
+#include "app/translations.h"
 #include "pickers/crop_region_picker.h"
 #include "pickers/reference_chooser.h"
 #include "pickers/watermark_position_window.h"
@@ -48,6 +49,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   vantrel::app::SetUpFonts();
+  vantrel::app::InstallTranslations(application, vantrel::translation::LanguageFromEnvironment());
   QDir out(QString::fromLocal8Bit(argv[1]));
   out.mkpath(".");
   const QDir photos(VANTREL_PICKER_PHOTOS);
