@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "imaging/pixels/cmyk.h"
+
 namespace vantrel::imaging {
 
 namespace {
@@ -54,18 +56,9 @@ std::uint64_t LeastCodedBytes(const JpegSegments& segments, int width, int heigh
 }
 
 void CmykToBitmap(const std::uint8_t* cmyk, std::size_t cmykPitch, bool inverted, Bitmap& picture) {
-  for (std::int32_t y = 0; y < picture.height(); ++y) {
-    const std::uint8_t* in = cmyk + static_cast<std::size_t>(y) * cmykPitch;
-    std::uint8_t* out = picture.row(y);
-    for (std::int32_t x = 0; x < picture.width(); ++x, in += 4, out += 3) {
-      // Amount of light left: 255 - ink, or the stored value when inverted.
-      const unsigned k = inverted ? in[3] : 255u - in[3];
-      for (int c = 0; c < 3; ++c) {
-        const unsigned v = inverted ? in[c] : 255u - in[c];
-        out[2 - c] = static_cast<std::uint8_t>((v * k + 127u) / 255u);
-      }
-    }
-  }
+  for (std::int32_t y = 0; y < picture.height(); ++y)
+    PlainCmykRow(cmyk + static_cast<std::size_t>(y) * cmykPitch, static_cast<std::size_t>(picture.width()), inverted,
+                 picture.row(y), 3);
 }
 
 }  // namespace vantrel::imaging

@@ -7,7 +7,9 @@
 
 #include "imaging/formats/tiff/tiff_codec.h"
 #include "imaging/formats/tiff/tiff_memory.h"
+#include "imaging/formats/tiff/tiff_samples.h"
 #include "imaging/pixels/abandon.h"
+#include "imaging/pixels/cmyk.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -19,36 +21,7 @@ Result<T> damaged(const std::string& why) {
   return Result<T>::failure("TIFF 文件已损坏: " + why);
 }
 
-struct Shape {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::uint16_t bits = 0;
-  std::uint16_t samples = 0;
-  std::uint16_t photometric = 0;
-  std::uint16_t planar = 0;
-  std::uint16_t orientation = 0;
-  std::uint16_t extraCount = 0;
-  std::uint16_t firstExtra = 0;
-  std::uint16_t compression = 0;
-  bool tiled = false;
-};
-
-Shape readShape(TIFF* tiff) {
-  Shape s;
-  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &s.width);
-  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &s.height);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &s.bits);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &s.samples);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &s.planar);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &s.orientation);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &s.compression);
-  if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &s.photometric)) s.photometric = 0xFFFF;
-  std::uint16_t* extras = nullptr;
-  if (TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &s.extraCount, &extras) && s.extraCount > 0 && extras)
-    s.firstExtra = extras[0];
-  s.tiled = TIFFIsTiled(tiff) != 0;
-  return s;
-}
+using tiff::Shape;
 
 // How many bytes one stored byte can unpack to, where the compression bounds
 // it (a PackBits run, the longest LZW string over its shortest code, deflate's
@@ -71,11 +44,13 @@ bool holdsTooLittle(const Shape& s, std::size_t fileSize) {
   return ratio != 0 && storedBytes / ratio > fileSize;
 }
 
-// 8-bit RGB or RGB + unassociated alpha in strips, top row first: what this
+// 8-bit RGB or RGB + straight alpha in strips, top row first: what this
 // program writes and most tools do. Its rows are read as stored, bit for bit.
+// An alpha sample of unspecified kind counts as straight: ImageMagick writes
+// such files with straight colour and reads them back that way.
 bool isPlainRgb(const Shape& s) {
   const bool opaque = s.samples == 3 && s.extraCount == 0;
-  const bool straightAlpha = s.samples == 4 && s.extraCount == 1 && s.firstExtra == EXTRASAMPLE_UNASSALPHA;
+  const bool straightAlpha = s.samples == 4 && s.extraCount == 1 && s.firstExtra != EXTRASAMPLE_ASSOCALPHA;
   return s.photometric == PHOTOMETRIC_RGB && s.bits == 8 && (opaque || straightAlpha) &&
          s.planar == PLANARCONFIG_CONTIG && s.orientation == ORIENTATION_TOPLEFT && !s.tiled;
 }
@@ -96,8 +71,8 @@ Result<Bitmap> readPlainRgb(TiffMemory& memory, const Shape& shape) {
   return made;
 }
 
-// Everything else goes through libtiff's RGBA reader, which needs a raster of
-// its own and hands back premultiplied colour.
+// Palette, YCbCr, bilevel and the other layouts go through libtiff's RGBA
+// reader, which needs a raster of its own and hands back premultiplied colour.
 Result<Bitmap> readThroughRgba(TiffMemory& memory) {
   char message[1024] = {};
   TIFFRGBAImage image;
@@ -146,7 +121,7 @@ Result<Bitmap> readThroughRgba(TiffMemory& memory) {
 Result<PictureSize> ProbeTiff(ByteView bytes) {
   auto memory = TiffMemory::openForReading(bytes);
   if (!memory->tiff()) return damaged<PictureSize>(memory->error("无法读取文件头"));
-  const Shape shape = readShape(memory->tiff());
+  const Shape shape = tiff::ReadShape(memory->tiff());
   if (shape.width == 0 || shape.height == 0 || shape.width > 0x7FFFFFFFu || shape.height > 0x7FFFFFFFu)
     return damaged<PictureSize>("图片尺寸无效");
   return PictureSize{static_cast<std::int32_t>(shape.width), static_cast<std::int32_t>(shape.height)};
@@ -155,12 +130,18 @@ Result<PictureSize> ProbeTiff(ByteView bytes) {
 Result<Bitmap> DecodeTiff(ByteView bytes) {
   auto memory = TiffMemory::openForReading(bytes);
   if (!memory->tiff()) return damaged<Bitmap>(memory->error("无法读取文件头"));
-  const Shape shape = readShape(memory->tiff());
+  const Shape shape = tiff::ReadShape(memory->tiff());
   if (shape.width == 0 || shape.height == 0 ||
       static_cast<std::uint64_t>(shape.width) * shape.height > static_cast<std::uint64_t>(Bitmap::kMaxPixels))
     return Result<Bitmap>::failure("TIFF 图片尺寸无效或过大");
   if (holdsTooLittle(shape, bytes.size())) return damaged<Bitmap>("数据远少于所声明的图片尺寸");
-  return isPlainRgb(shape) ? readPlainRgb(*memory, shape) : readThroughRgba(*memory);
+  if (isPlainRgb(shape)) return readPlainRgb(*memory, shape);
+  if (tiff::ReadsDirectly(shape)) {
+    const tiff::CmykRow plainCmyk = [](const std::uint8_t* cmyk, std::size_t pixels, std::uint8_t* out,
+                                       std::size_t outStep) { PlainCmykRow(cmyk, pixels, false, out, outStep); };
+    return tiff::ReadSamples(*memory, shape, plainCmyk);
+  }
+  return readThroughRgba(*memory);
 }
 
 Result<Bytes> EncodeTiff(const Bitmap& bitmap, const EncodeOptions&) {
