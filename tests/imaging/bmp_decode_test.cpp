@@ -3,11 +3,14 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "bmp_test_support.h"
 #include "imaging/formats/bmp/bmp_codec.h"
+#include "support/temp_dir.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -325,8 +328,6 @@ TEST(BmpDecodeRle, DataThatLeavesThePictureOrStopsShortIsRefused) {
     std::uint32_t compression = 1;
   };
   const Case cases[] = {
-      {"run past the row end", {5, 1, 0, 1}},
-      {"absolute run past the row end", {1, 1, 0, 4, 1, 1, 1, 1, 0, 1}},
       {"delta past the right edge", {0, 2, 5, 0, 0, 1}},
       {"delta past the top", {0, 2, 0, 2, 0, 1}},
       {"pixels above the last row", {0, 0, 0, 0, 1, 1, 0, 1}},
@@ -335,13 +336,79 @@ TEST(BmpDecodeRle, DataThatLeavesThePictureOrStopsShortIsRefused) {
       {"delta cut off", {0, 2, 1}},
       {"index past the palette", {1, 9, 0, 1}},
       {"absolute index past the palette", {0, 3, 1, 2, 7, 0, 0, 1}},
-      {"RLE4 run past the row end", {5, 0x11, 0, 1}, 2},
+      {"run past the last row", {4, 1, 0, 0, 4, 2, 0, 0, 1, 3, 0, 1}},
+      {"absolute run past the last row", {4, 1, 0, 0, 4, 2, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}},
       {"RLE4 index past the palette", {1, 0x90, 0, 1}, 2},
   };
   for (const Case& c : cases) {
     auto decoded = DecodeBmp(Rle(c.data, c.compression).build());
     EXPECT_FALSE(decoded.ok()) << c.what;
     EXPECT_FALSE(decoded.error().empty()) << c.what;
+  }
+}
+
+// ImageMagick and GraphicsMagick write runs that also cover the padding
+// pixels of each row; what lies past the row's end is dropped.
+TEST(BmpDecodeRle, RunsPastTheRowEndAreClippedAtIt) {
+  struct Case {
+    const char* what;
+    Bytes data;
+    std::uint32_t compression;
+    Row top, bottom;
+  };
+  const Case cases[] = {
+      {"run of 8 over 4 pixels", {8, 1, 0, 0, 8, 2, 0, 1}, 1, {kGreen, kGreen, kGreen, kGreen},
+       {kRed, kRed, kRed, kRed}},
+      {"run past the end after a shorter one", {3, 3, 2, 1, 0, 0, 1, 2, 0, 1}, 1, {kGreen, kGrey, kGrey, kGrey},
+       {kBlue, kBlue, kBlue, kRed}},
+      {"absolute run over the padding", {0, 5, 1, 2, 3, 1, 2, 0, 0, 0, 0, 1}, 1, {kGrey, kGrey, kGrey, kGrey},
+       {kRed, kGreen, kBlue, kRed}},
+      {"two runs past the end in one row", {6, 3, 4, 1, 0, 0, 4, 2, 0, 1}, 1, {kGreen, kGreen, kGreen, kGreen},
+       {kBlue, kBlue, kBlue, kBlue}},
+      {"RLE4 run of 8", {8, 0x12, 0, 0, 8, 0x33, 0, 1}, 2, {kBlue, kBlue, kBlue, kBlue},
+       {kRed, kGreen, kRed, kGreen}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto decoded = DecodeBmp(Rle(c.data, c.compression).build());
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    ExpectRows(decoded.value(), c.top, c.bottom);
+  }
+}
+
+// ImageMagick's own RLE8 files, where it is installed, decode to the pixels
+// it reads from them, for widths on and off a multiple of 4. (Its palette
+// reduction may move a colour by a level, so the pixels it was given are no
+// reference.)
+TEST(BmpDecodeRle, ImageMagickRle8FilesDecodeToTheirPixels) {
+  if (!std::filesystem::exists("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  vantrel::testing::TempDir dir;
+  for (const int width : {13, 14, 15, 16, 21}) {
+    SCOPED_TRACE(width);
+    const int height = 9;
+    Bytes rgb;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const int i = (x / 2 + y * 5) % 37;  // pairs of pixels; over 16 colours, so 8 bits a pixel
+        for (int c = 0; c < 3; ++c) rgb.push_back(static_cast<std::uint8_t>((i * 61 + c * 97) & 0xFF));
+      }
+    const std::string in = dir.write("in.rgb", rgb), out = dir.file("out.bmp");
+    const std::string command = "/usr/bin/convert -size " + std::to_string(width) + "x" + std::to_string(height) +
+                                " -depth 8 'rgb:" + in + "' -type palette 'BMP3:" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Bytes bmp = vantrel::testing::ReadFile(out);
+    ASSERT_GT(bmp.size(), 34u);
+    ASSERT_EQ(bmp[30], 1) << "ImageMagick wrote no RLE8";
+    ASSERT_EQ(std::system(("/usr/bin/convert '" + out + "' -depth 8 'rgb:" + in + "'").c_str()), 0);
+    const Bytes theirs = vantrel::testing::ReadFile(in);
+    ASSERT_EQ(theirs.size(), rgb.size());
+    auto decoded = DecodeBmp(bmp);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t* want = &theirs[static_cast<std::size_t>((y * width + x) * 3)];
+        EXPECT_EQ(Pixel(decoded.value(), x, y), Bgr(want[2], want[1], want[0])) << x << "," << y;
+      }
   }
 }
 

@@ -20,8 +20,14 @@ class RlePainter {
       }
     }
   }
-  // Whether `count` pixels fit from the current position on.
-  bool fits(unsigned count) const { return y < header_.height && x + count <= static_cast<std::uint32_t>(header_.width); }
+  bool insideRows() const { return y < header_.height; }
+  // How many of `count` pixels from the current position on lie in the row:
+  // ImageMagick and GraphicsMagick let runs cover the row's padding pixels
+  // too, and every reader drops what lies past the row's end.
+  unsigned inRow(unsigned count) const {
+    const std::uint32_t left = x < static_cast<std::uint32_t>(header_.width) ? header_.width - x : 0;
+    return count < left ? count : left;
+  }
   bool put(unsigned index) {
     if (index >= header_.palette.size()) return false;
     const PaletteEntry& e = header_.palette[index];
@@ -66,8 +72,9 @@ Status DecodeRle(const Header& header, ByteView data, Bitmap& out) {
     const unsigned count = data[p], value = data[p + 1];
     p += 2;
     if (count > 0) {
-      if (!paint.fits(count)) return Status::failure(kOutside);
-      for (unsigned i = 0; i < count; ++i) {
+      if (!paint.insideRows()) return Status::failure(kOutside);
+      const unsigned painted = paint.inRow(count);
+      for (unsigned i = 0; i < painted; ++i) {
         const unsigned index = four ? ((i & 1) ? value & 0x0F : value >> 4) : value;
         if (!paint.put(index)) return Status::failure(kBadIndex);
       }
@@ -86,8 +93,9 @@ Status DecodeRle(const Header& header, ByteView data, Bitmap& out) {
     } else {  // absolute run of `value` pixels, padded to an even byte count
       const std::size_t bytes = four ? (value + 1) / 2 : value;
       if (n - p < bytes) return Status::failure(kTruncated);
-      if (!paint.fits(value)) return Status::failure(kOutside);
-      for (unsigned i = 0; i < value; ++i) {
+      if (!paint.insideRows()) return Status::failure(kOutside);
+      const unsigned painted = paint.inRow(value);
+      for (unsigned i = 0; i < painted; ++i) {
         const unsigned index = four ? ((i & 1) ? data[p + i / 2] & 0x0F : data[p + i / 2] >> 4) : data[p + i];
         if (!paint.put(index)) return Status::failure(kBadIndex);
       }

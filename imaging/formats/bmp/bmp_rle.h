@@ -10,7 +10,8 @@ namespace vantrel::imaging::bmp {
 // Pixels the data never sets (skipped by a delta, an end of line or an early
 // end of bitmap) keep the first palette colour. Runs that would leave the
 // picture, indices past the palette and data that stops before the picture is
-// complete are refused.
+// complete are refused; runs that only go past the end of their row are cut
+// there.
 Status DecodeRle(const Header& header, ByteView data, Bitmap& out);
 
 // Whether `dataBytes` of RLE data can plausibly stand for the header's picture,
