@@ -45,7 +45,7 @@ struct FormatRow {
   // written back in this format.
   std::array<std::string_view, 4> aliases;
   // A file is of this format when any one of these matches.
-  std::array<Magic, 2> magic;
+  std::array<Magic, 4> magic;
   MetadataKinds metadata;
   bool holdsAlpha;
   Result<Bitmap> (*decode)(ByteView);
@@ -72,7 +72,10 @@ inline constexpr FormatRow kFormats[] = {
      DecodeGif, ProbeGif, nullptr, nullptr, EncodeGif},
     {Format::Png, ".png", {}, {{{0, "\x89PNG\r\n\x1A\n"}}}, kCameraMetadata, true,
      DecodePng, ProbePng, ReadPngMetadata, AddPngMetadata, EncodePng},
-    {Format::Tiff, ".tiff", {"tif"}, {{{0, std::string_view("II*\0", 4)}, {0, std::string_view("MM\0*", 4)}}},
+    // Classic TIFF, then BigTIFF (64-bit offsets), which libtiff reads alike.
+    {Format::Tiff, ".tiff", {"tif"},
+     {{{0, std::string_view("II*\0", 4)}, {0, std::string_view("MM\0*", 4)}, {0, std::string_view("II+\0", 4)},
+       {0, std::string_view("MM\0+", 4)}}},
      kCameraMetadata, true, DecodeTiff, ProbeTiff, ReadTiffMetadata, AddTiffMetadata, EncodeTiff},
 };
 

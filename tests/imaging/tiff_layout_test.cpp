@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codec_test_pictures.h"
+#include "imaging/formats/codec.h"
 #include "imaging/formats/format_codecs.h"
 #include "imaging/formats/tiff/tiff_memory.h"
 #include "support/temp_dir.h"
@@ -213,6 +214,48 @@ TEST(TiffLayouts, StraightAlphaSurvivesTiffToPngToTiffUnchanged) {
     auto back = DecodePng(png.value());
     ASSERT_TRUE(back.ok()) << back.error();
     EXPECT_TRUE(testing::SamePixels(decoded.value(), back.value()));
+  }
+}
+
+// BigTIFF, both byte orders: found by its content and read as classic TIFF
+// is, within the same limits.
+TEST(TiffLayouts, BigTiffIsRecognisedAndDecoded) {
+  vantrel::testing::TempDir dir;
+  const Bitmap source = testing::NaturalPicture(kWidth, kHeight, 4);
+  for (const char* mode : {"w8l", "w8b"}) {
+    SCOPED_TRACE(mode);
+    const std::string path = dir.file(std::string(mode) + ".tiff");
+    TIFF* tiff = TIFFOpen(path.c_str(), mode);
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    std::vector<std::uint8_t> row(kWidth * 4);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const Rgba p = PixelAt(source, x, y);
+        for (int c = 0; c < 4; ++c) row[x * 4 + c] = static_cast<std::uint8_t>(p[c]);
+      }
+      ASSERT_GE(TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0), 0);
+    }
+    TIFFClose(tiff);
+    const Bytes big = vantrel::testing::ReadFile(path);
+    ASSERT_EQ(big[2] + big[3], '+');  // the BigTIFF version number, 43
+    auto size = ProbePictureSize(big);
+    ASSERT_TRUE(size.ok()) << size.error();
+    EXPECT_EQ(size->width, kWidth);
+    auto decoded = DecodePicture(big);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    EXPECT_TRUE(testing::SamePixels(source, decoded.value()));
+    for (const auto& note : decoded->metadata().notes) ADD_FAILURE() << note;
+    EXPECT_FALSE(DecodePicture(testing::Prefix(big, big.size() / 2)).ok());
+    EXPECT_FALSE(DecodePicture(testing::Prefix(big, 16)).ok());
   }
 }
 
