@@ -41,7 +41,7 @@ class CropOperation final : public Operation {
     }
     // Anything else that decodes (other formats, compressed or top-down BMPs)
     // is cut by the same rules.
-    auto decoded = imaging::DecodePicture(source);
+    auto decoded = imaging::DecodePicture(source, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     auto picture = imaging::CropBitmap(decoded.value(), rect_);
     if (!picture) return Result<Bytes>::failure(picture.error());

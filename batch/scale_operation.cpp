@@ -40,7 +40,7 @@ class ScaleOperation final : public Operation {
   Result<Bytes> transform(const std::string& sourcePath, Bytes& source, SourceMode,
                           imaging::MetadataNotes& notes) const override {
     const imaging::Format format = OutputFormatFor(sourcePath, source);
-    auto decoded = imaging::DecodePicture(source);
+    auto decoded = imaging::DecodePicture(source, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     imaging::GiveBuffer(std::move(source));  // kept for the next picture
     const imaging::Bitmap& picture = decoded.value();

@@ -44,7 +44,7 @@ class WatermarkOperation final : public Operation {
     // padding and every other byte stay as they are.
     if (format == imaging::Format::Bmp && imaging::StampWatermarkOnBmp(source, *watermark_, left_, top_)) return std::move(source);
 
-    auto decoded = imaging::DecodePicture(source);
+    auto decoded = imaging::DecodePicture(source, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     imaging::GiveBuffer(std::move(source));  // kept for the next picture
     if (decoded->hasAlpha()) {

@@ -9,10 +9,10 @@ constexpr const char* kNotAPicture = "不是可识别的图片";
 
 }  // namespace
 
-Result<Bitmap> DecodePicture(ByteView bytes) {
+Result<Bitmap> DecodePicture(ByteView bytes, MetadataNotes* notes) {
   const FormatRow* row = SniffFormat(bytes);
   if (!row) return Result<Bitmap>::failure(kNotAPicture);
-  auto picture = row->decode(bytes);
+  auto picture = notes && row->decodeNoting ? row->decodeNoting(bytes, *notes) : row->decode(bytes);
   if (picture && row->readMetadata) picture->metadata() = row->readMetadata(bytes);
   return picture;
 }

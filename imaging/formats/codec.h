@@ -10,7 +10,9 @@ namespace vantrel::imaging {
 // Decodes a picture by its content (any format of the table), whatever its file
 // name says. Sizes are checked before any pixel memory is allocated. The
 // picture's EXIF, XMP and ICC profile come with it (Bitmap::metadata()).
-Result<Bitmap> DecodePicture(ByteView bytes);
+// notes (when given) receives what the decoder worked around in a file it
+// still read whole (a JPEG warning), for the run report.
+Result<Bitmap> DecodePicture(ByteView bytes, MetadataNotes* notes = nullptr);
 
 // Encodes a picture with the encoder of format, with the picture's metadata
 // where the format holds it and options.keepMetadata is set; notes (when

@@ -55,6 +55,9 @@ struct FormatRow {
   void (*addMetadata)(Bytes&, const PictureMetadata&, MetadataNotes*);
   // nullptr for a format that is only read.
   Result<Bytes> (*encode)(const Bitmap&, const EncodeOptions&);
+  // The decoder that also says what it worked around; nullptr where decode
+  // has nothing to say.
+  Result<Bitmap> (*decodeNoting)(ByteView, MetadataNotes&) = nullptr;
 
   constexpr bool writable() const { return encode != nullptr; }
 };
@@ -65,7 +68,7 @@ inline constexpr MetadataKinds kCameraMetadata{.exif = true, .xmp = true, .icc =
 // In the order the window lists the formats.
 inline constexpr FormatRow kFormats[] = {
     {Format::Jpeg, ".jpg", {"jpeg", "jpe", "jfif", "jif"}, {{{0, "\xFF\xD8\xFF"}}}, kCameraMetadata, false,
-     DecodeJpeg, ProbeJpeg, ReadJpegMetadata, AddJpegMetadata, EncodeJpeg},
+     DecodeJpeg, ProbeJpeg, ReadJpegMetadata, AddJpegMetadata, EncodeJpeg, DecodeJpegNoting},
     {Format::Bmp, ".bmp", {}, {{{0, "BM"}}}, kNoMetadata, false,
      DecodeBmp, ProbeBmp, nullptr, nullptr, EncodeBmp},
     {Format::Gif, ".gif", {}, {{{0, "GIF87a"}, {0, "GIF89a"}}}, kNoMetadata, true,

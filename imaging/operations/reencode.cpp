@@ -23,7 +23,7 @@ Result<Bytes> Reencode(ByteView source, Format format, const EncodeOptions& opti
   if (source.size() < 3) return Result<Bytes>::failure("不是可识别的图片: 文件为空或过短");
   const FormatRow* target = FindFormat(format);
   if (!target || !target->writable()) return Result<Bytes>::failure("未知的目标格式");
-  auto bitmap = DecodePicture(source);
+  auto bitmap = DecodePicture(source, notes);
   if (!bitmap) return Result<Bytes>::failure(bitmap.error());
   return EncodePicture(bitmap.value(), format, options, notes);
 }

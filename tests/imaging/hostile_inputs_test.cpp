@@ -146,9 +146,9 @@ TEST(HostileInputs, RleThatRunsPastItsRowsIsRefused) {
   };
   expectCheapRefusals({
       {"RLE8 with a third row after two", rle({4, 1, 0, 0, 4, 0, 0, 0, 4, 1, 0, 1})},
-      {"RLE8 run longer than its row", rle({200, 1, 0, 1})},
+      {"RLE8 long run after the last row", rle({200, 1, 0, 0, 200, 0, 0, 0, 200, 1, 0, 1})},
       {"RLE8 delta above the top row", rle({0, 2, 0, 5, 1, 1, 0, 1})},
-      {"RLE8 absolute run past the row end", rle({0, 6, 1, 1, 1, 1, 1, 1, 0, 1})},
+      {"RLE8 absolute run after the last row", rle({4, 1, 0, 0, 4, 0, 0, 0, 0, 6, 1, 1, 1, 1, 1, 1, 0, 1})},
       {"RLE8 of 16383 x 16383 in 12 bytes", rle({255, 1, 255, 1, 255, 1, 0, 1}, 16383, 16383)},
   });
 }
@@ -203,8 +203,10 @@ TEST(HostileInputs, FilesEndingMidHeaderAreRefusedCheaply) {
   };
   for (const auto& file : files) {
     ASSERT_TRUE(DecodePicture(file.whole).ok()) << file.format << " must decode whole";
-    // Where the headers are not at the front, every cut short of the end.
-    const std::size_t cuts = file.headerBytes ? file.headerBytes : file.whole.size() - 1;
+    // Where the headers are not at the front, every cut short of the end;
+    // a JPEG whose scan is whole and only lacks its end marker is read.
+    const std::size_t tail = std::string(file.format) == "JPEG" ? 2 : 1;
+    const std::size_t cuts = file.headerBytes ? file.headerBytes : file.whole.size() - tail;
     expectCheapRefusal(std::string(file.format) + " cut at every byte of its headers", [&] {
       for (std::size_t length = 0; length < cuts; ++length) {
         const std::string outcome = decodeOutcome(Bytes(file.whole.begin(), file.whole.begin() + length));

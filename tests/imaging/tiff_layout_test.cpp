@@ -10,7 +10,8 @@
 
 #include "codec_test_pictures.h"
 #include "imaging/formats/codec.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/png/png_codec.h"
+#include "imaging/formats/tiff/tiff_codec.h"
 #include "imaging/formats/tiff/tiff_memory.h"
 #include "support/temp_dir.h"
 

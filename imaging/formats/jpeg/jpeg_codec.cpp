@@ -8,6 +8,7 @@
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/pixels/flatten.h"
 #include "imaging/formats/jpeg/jpeg_codec.h"
+#include "imaging/formats/jpeg/jpeg_decompress.h"
 #include "imaging/formats/jpeg/jpeg_markers.h"
 
 namespace vantrel::imaging {
@@ -18,44 +19,19 @@ struct HandleCloser {
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
 
-// A truncated or damaged file must be refused, not filled with grey rows;
-// a progressive file with absurdly many scans must not run for minutes.
-constexpr int kCheckedDecode = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
-
 std::string libraryMessage(void* handle) {
   const char* text = tjGetErrorStr2(handle);
   return text && *text ? text : "未知错误";
 }
 
-template <class T>
-Result<T> damaged(void* handle) {
-  return Result<T>::failure("JPEG 文件已损坏: " + libraryMessage(handle));
-}
-
-struct Header {
-  int width = 0;
-  int height = 0;
-  int colourspace = 0;
-};
-
-Result<Header> readHeader(void* handle, ByteView bytes) {
-  Header header;
-  int subsampling = 0;
-  if (tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &header.width,
-                          &header.height, &subsampling, &header.colourspace) != 0)
-    return damaged<Header>(handle);
-  if (header.width <= 0 || header.height <= 0) return Result<Header>::failure("JPEG 文件已损坏: 图片尺寸无效");
-  return header;
-}
-
 // The library cannot turn CMYK into RGB itself, so this one path goes through
 // a CMYK buffer of its own.
-Result<Bitmap> decodeCmyk(void* handle, ByteView bytes, bool inverted, Bitmap picture) {
+Result<Bitmap> decodeCmyk(ByteView bytes, bool inverted, Bitmap picture, MetadataNotes& notes) {
   const std::size_t pitch = static_cast<std::size_t>(picture.width()) * 4;
   std::vector<std::uint8_t> cmyk(pitch * static_cast<std::size_t>(picture.height()));
-  if (tjDecompress2(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), cmyk.data(), picture.width(),
-                    static_cast<int>(pitch), picture.height(), TJPF_CMYK, kCheckedDecode) != 0)
-    return damaged<Bitmap>(handle);
+  const Status decoded = DecompressJpeg(bytes, JpegOutput::Cmyk, picture.width(), picture.height(),
+                                        [&](int y) { return cmyk.data() + static_cast<std::size_t>(y) * pitch; }, notes);
+  if (!decoded) return Result<Bitmap>::failure(decoded.error());
   CmykToBitmap(cmyk.data(), pitch, inverted, picture);
   return picture;
 }
@@ -77,17 +53,18 @@ Result<Bytes> compress(const Bitmap& picture, int quality) {
 }  // namespace
 
 Result<PictureSize> ProbeJpeg(ByteView bytes) {
-  Handle handle(tjInitDecompress());
-  if (!handle) return Result<PictureSize>::failure("JPEG 解码器无法启动");
-  auto header = readHeader(handle.get(), bytes);
+  auto header = ReadJpegFrame(bytes);
   if (!header) return Result<PictureSize>::failure(header.error());
   return PictureSize{header->width, header->height};
 }
 
 Result<Bitmap> DecodeJpeg(ByteView bytes) {
-  Handle handle(tjInitDecompress());
-  if (!handle) return Result<Bitmap>::failure("JPEG 解码器无法启动");
-  auto header = readHeader(handle.get(), bytes);
+  MetadataNotes ignored;
+  return DecodeJpegNoting(bytes, ignored);
+}
+
+Result<Bitmap> DecodeJpegNoting(ByteView bytes, MetadataNotes& notes) {
+  auto header = ReadJpegFrame(bytes);
   if (!header) return Result<Bitmap>::failure(header.error());
   // A few bytes declaring a huge picture must not cost its memory first.
   const JpegSegments segments = ReadJpegSegments(bytes);
@@ -95,14 +72,13 @@ Result<Bitmap> DecodeJpeg(ByteView bytes) {
     return Result<Bitmap>::failure("JPEG 文件已损坏: 数据远少于所声明的图片尺寸");
   auto made = Bitmap::createForOverwrite(header->width, header->height, 3);
   if (!made) return made;
-  if (header->colourspace == TJCS_CMYK || header->colourspace == TJCS_YCCK)
-    return decodeCmyk(handle.get(), bytes, segments.adobe, std::move(made).value());
+  if (header->cmyk)
+    return decodeCmyk(bytes, segments.adobe, std::move(made).value(), notes);
   Bitmap& picture = made.value();
-  // Bottom-up BGR rows with the BMP stride are exactly the Bitmap's pixel array.
-  if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), picture.pixels(),
-                    picture.width(), static_cast<int>(picture.stride()), picture.height(), TJPF_BGR,
-                    TJFLAG_BOTTOMUP | kCheckedDecode) != 0)
-    return damaged<Bitmap>(handle.get());
+  // BGR rows are the Bitmap's own rows.
+  const Status decoded = DecompressJpeg(bytes, JpegOutput::Bgr, picture.width(), picture.height(),
+                                        [&](int y) { return picture.row(y); }, notes);
+  if (!decoded) return Result<Bitmap>::failure(decoded.error());
   return made;
 }
 

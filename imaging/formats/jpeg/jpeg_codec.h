@@ -8,6 +8,9 @@
 namespace vantrel::imaging {
 
 Result<Bitmap> DecodeJpeg(ByteView bytes);
+// notes receives what the decoder worked around in a file it read whole
+// (libjpeg's warnings that lose nothing), for the run report.
+Result<Bitmap> DecodeJpegNoting(ByteView bytes, MetadataNotes& notes);
 Result<PictureSize> ProbeJpeg(ByteView bytes);
 Result<Bytes> EncodeJpeg(const Bitmap& bitmap, const EncodeOptions& options = {});
 

@@ -38,6 +38,7 @@ struct TiffKind {
   bool separate;
   bool twoPages;
   const char* mode;
+  int alpha = -1;  // the extra sample's kind; -1: straight alpha on 4-sample RGB
 };
 
 void writeTiffPage(TIFF* tiff, const TiffKind& kind, int width, int height) {
@@ -48,8 +49,9 @@ void writeTiffPage(TIFF* tiff, const TiffKind& kind, int width, int height) {
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, kind.photometric);
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, kind.compression);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, kind.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
-  if (kind.samples == 4) {
-    const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+  if (kind.photometric == PHOTOMETRIC_SEPARATED) TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_CMYK);
+  if (kind.alpha >= 0 || (kind.samples == 4 && kind.photometric == PHOTOMETRIC_RGB)) {
+    const uint16_t extra = static_cast<uint16_t>(kind.alpha >= 0 ? kind.alpha : EXTRASAMPLE_UNASSALPHA);
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
   }
   if (kind.compression == COMPRESSION_LZW || kind.compression == COMPRESSION_ADOBE_DEFLATE)
@@ -168,6 +170,43 @@ void MakeJpegSeeds(const fs::path& folder) {
   };
   for (const auto& kind : kinds) Write(folder, kind.name, compressJpeg(37, 21, kind.format, kind.subsampling, kind.flags));
   Write(folder, "1x1.jpg", compressJpeg(1, 1, TJPF_BGR, TJSAMP_420, 0));
+  // Files read whole despite a warning of libjpeg.
+  const Bytes plain = compressJpeg(37, 21, TJPF_BGR, TJSAMP_420, 0);
+  auto markerAt = [&](std::uint8_t code) {
+    for (std::size_t i = 2; i + 1 < plain.size(); ++i)
+      if (plain[i] == 0xFF && plain[i + 1] == code) return i;
+    return plain.size();
+  };
+  Bytes extraneous = plain;
+  extraneous.insert(extraneous.begin() + static_cast<std::ptrdiff_t>(markerAt(0xDA)), {0x12, 0x34});
+  Write(folder, "extraneous-bytes.jpg", extraneous);
+  Bytes revision = plain;
+  if (revision.size() > 11) revision[11] = 2;  // JFIF major revision
+  Write(folder, "jfif-revision.jpg", revision);
+  Write(folder, "no-end-marker.jpg", Bytes(plain.begin(), plain.end() - 2));
+}
+
+void MakeBmpSeeds(const fs::path& folder) {
+  // RLE8 as ImageMagick writes it: 5 pixels a row, runs over 8 (the padding too).
+  const Bytes runs = {8, 1, 0, 0, 3, 2, 5, 3, 0, 0, 0, 8, 0, 1, 2, 3, 0, 1, 2, 3, 0, 0, 0, 1};
+  const std::uint32_t palette = 4 * 4, offset = 14 + 40 + palette;
+  Bytes bmp(offset);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) bmp[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+  };
+  bmp[0] = 'B', bmp[1] = 'M';
+  put32(2, offset + static_cast<std::uint32_t>(runs.size()));
+  put32(10, offset);
+  put32(14, 40);
+  put32(18, 5);  // width
+  put32(22, 3);  // height
+  bmp[26] = 1, bmp[28] = 8;
+  put32(30, 1);  // RLE8
+  put32(34, static_cast<std::uint32_t>(runs.size()));
+  put32(46, 4);  // colours used
+  for (std::uint32_t i = 0; i < 4; ++i) put32(54 + 4 * i, 0x3F * i * 0x010101u);
+  bmp.insert(bmp.end(), runs.begin(), runs.end());
+  Write(folder, "rle8-padded-runs.bmp", bmp);
 }
 
 void MakeTiffSeeds(const fs::path& folder) {
@@ -183,6 +222,20 @@ void MakeTiffSeeds(const fs::path& folder) {
       {"tiled.tif", 3, 8, PHOTOMETRIC_RGB, COMPRESSION_LZW, true, false, false, "w"},
       {"separate.tif", 3, 8, PHOTOMETRIC_RGB, COMPRESSION_NONE, false, true, false, "w"},
       {"two-pages.tif", 3, 8, PHOTOMETRIC_RGB, COMPRESSION_PACKBITS, false, false, true, "w"},
+      // Read sample by sample: alpha of every kind, 16 bits, planes, tiles, CMYK.
+      {"grey-alpha.tif", 2, 8, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, false, false, false, "w",
+       EXTRASAMPLE_UNASSALPHA},
+      {"grey-alpha16.tif", 2, 16, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, false, false, false, "w",
+       EXTRASAMPLE_ASSOCALPHA},
+      {"rgba-associated.tif", 4, 8, PHOTOMETRIC_RGB, COMPRESSION_LZW, false, false, false, "w",
+       EXTRASAMPLE_ASSOCALPHA},
+      {"rgba-unspecified.tif", 4, 8, PHOTOMETRIC_RGB, COMPRESSION_NONE, false, false, false, "w",
+       EXTRASAMPLE_UNSPECIFIED},
+      {"rgba16-tiled-separate.tif", 4, 16, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE, true, true, false, "w"},
+      {"cmyk.tif", 4, 8, PHOTOMETRIC_SEPARATED, COMPRESSION_NONE, false, false, false, "w"},
+      {"cmyk16-separate.tif", 4, 16, PHOTOMETRIC_SEPARATED, COMPRESSION_PACKBITS, false, true, false, "w"},
+      {"bigtiff.tif", 4, 8, PHOTOMETRIC_RGB, COMPRESSION_LZW, false, false, false, "w8"},
+      {"bigtiff-be-tiled.tif", 3, 8, PHOTOMETRIC_RGB, COMPRESSION_NONE, true, false, false, "w8b"},
   };
   for (const TiffKind& kind : kinds) Write(folder, kind.name, writeTiff(kind));
 }

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   }
   const fs::path data = argv[1], out = argv[2];
   copySuite(data / "bmpsuite", out / "bmp", ".bmp");
+  MakeBmpSeeds(out / "bmp");
   copySuite(data / "pngsuite", out / "png", ".png");
   MakePngSeeds(out / "png");
   MakeJpegSeeds(out / "jpeg");

@@ -13,6 +13,8 @@ Bytes Read(const std::filesystem::path& file);
 // A small picture with gradients and edges, as blue-green-red(-alpha) rows from the top.
 Bytes TestPixels(int width, int height, int channels);
 
+// BMP seeds beyond the suite.
+void MakeBmpSeeds(const std::filesystem::path& folder);
 void MakeJpegSeeds(const std::filesystem::path& folder);
 void MakeTiffSeeds(const std::filesystem::path& folder);
 void MakeGifSeeds(const std::filesystem::path& folder);

@@ -81,6 +81,18 @@ std::string checkRewrite(std::string_view format, ByteView input, const Bitmap& 
   return {};
 }
 
+// A JPEG read despite libjpeg's warnings is the same picture with or without
+// the notes asked for, and each note starts with our own words.
+std::string checkJpegNotes(ByteView input, const Bitmap& b) {
+  imaging::MetadataNotes notes;
+  auto noted = imaging::DecodeJpegNoting(input, notes);
+  if (!noted) return "the JPEG decoder refused with notes what it read without: " + noted.error();
+  if (noted->file() != b.file()) return "notes changed the decoded JPEG";
+  for (const std::string& note : notes)
+    if (note.rfind("JPEG 文件有小错", 0) != 0) return "a JPEG note in other words: " + note;
+  return {};
+}
+
 }  // namespace
 
 std::string CheckDecoder(std::string_view format, ByteView input) {
@@ -89,6 +101,8 @@ std::string CheckDecoder(std::string_view format, ByteView input) {
   auto decoded = decode(format, input);
   auto size = probe(format, input);
   if (!decoded) return decoded.error().empty() ? "refusal without a reason" : std::string();
+  if (format == "jpeg")
+    if (std::string wrong = checkJpegNotes(input, decoded.value()); !wrong.empty()) return wrong;
   if (std::string wrong = checkLayout(decoded.value()); !wrong.empty()) return wrong;
   // Where the size is in one header, the probe must agree with the decoder.
   if (format == "bmp" || format == "jpeg" || format == "png") {

@@ -1,0 +1,162 @@
+#include "imaging/formats/jpeg/jpeg_decompress.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+// jpeglib.h first: its configuration decides which message codes exist.
+#include <jpeglib.h>
+// clang-format off
+#include <jerror.h>
+// clang-format on
+
+namespace vantrel::imaging {
+namespace {
+
+constexpr int kMaxScans = 500;
+constexpr const char* kDamaged = "JPEG 文件已损坏";
+
+// Everything the callbacks share; plain data, since longjmp skips destructors.
+struct Session {
+  jpeg_decompress_struct info;
+  jpeg_error_mgr errors;
+  jpeg_progress_mgr progress;
+  std::jmp_buf jump;
+  bool headerOnly = false;      // warnings do not matter, a missing header does
+  bool decoding = false;        // the header is read
+  bool finishing = false;       // every row is out; jpeg_finish_decompress runs
+  bool endedEarly = false;      // the data ran out during a scan that may yet be whole
+  char failure[JMSG_LENGTH_MAX + 64] = {};
+  int warningCount = 0;
+  char warnings[4][JMSG_LENGTH_MAX] = {};  // the first few accepted warnings
+};
+
+Session& sessionOf(j_common_ptr info) { return *reinterpret_cast<Session*>(info->client_data); }
+
+void libraryText(j_common_ptr info, char* out) { (*info->err->format_message)(info, out); }
+
+[[noreturn]] void fail(j_common_ptr info, const char* ours) {
+  Session& s = sessionOf(info);
+  char text[JMSG_LENGTH_MAX] = {};
+  libraryText(info, text);
+  std::snprintf(s.failure, sizeof s.failure, "%s: %s（%s）", kDamaged, ours, text);
+  std::longjmp(s.jump, 1);
+}
+
+void onError(j_common_ptr info) { fail(info, "无法解码"); }
+
+// Warnings after which rows are missing or wrong.
+bool losesPixels(int code) {
+  return code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE || code == JWRN_ARITH_BAD_CODE ||
+         code == JWRN_MUST_RESYNC;
+}
+
+void onMessage(j_common_ptr info, int level) {
+  if (level >= 0) return;  // trace output
+  Session& s = sessionOf(info);
+  const int code = info->err->msg_code;
+  if (s.headerOnly) return;  // an end of data in the header stops it with an error
+  if (code == JWRN_JPEG_EOF && !s.finishing) {
+    // One scan holding every component may have all its data and only lack
+    // the end marker: the entropy decoder reads ahead. Should it need bits
+    // that are not there, it says so (JWRN_HIT_MARKER), and that fails below.
+    // Anything else that runs out of data has lost rows or scans.
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    const bool oneScan = !decompress->progressive_mode && decompress->comps_in_scan == decompress->num_components;
+    if (!s.decoding || !oneScan) fail(info, "文件在图片结束前中断");
+    s.endedEarly = true;
+    return;
+  }
+  if (losesPixels(code)) fail(info, s.endedEarly ? "文件在图片结束前中断" : "图片数据有错");
+  // The picture is whole: an end marker missing after the last row, bytes
+  // between segments, an odd header field.
+  if (s.warningCount < 4) libraryText(info, s.warnings[s.warningCount]);
+  ++s.warningCount;
+}
+
+void onOutput(j_common_ptr) {}
+
+void onProgress(j_common_ptr info) {
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (decompress->input_scan_number > kMaxScans) {
+    Session& s = sessionOf(info);
+    std::snprintf(s.failure, sizeof s.failure, "%s: 扫描次数超过 %d", kDamaged, kMaxScans);
+    std::longjmp(s.jump, 1);
+  }
+}
+
+void prepare(Session& s) {
+  s.info.err = jpeg_std_error(&s.errors);
+  s.errors.error_exit = onError;
+  s.errors.emit_message = onMessage;
+  s.errors.output_message = onOutput;
+  s.info.client_data = &s;
+  s.progress.progress_monitor = onProgress;
+}
+
+bool readFrame(Session& s, ByteView bytes, JpegFrame& frame) {
+  if (setjmp(s.jump)) return false;
+  jpeg_create_decompress(&s.info);
+  jpeg_mem_src(&s.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&s.info, TRUE);
+  frame.width = static_cast<int>(s.info.image_width);
+  frame.height = static_cast<int>(s.info.image_height);
+  frame.cmyk = s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK;
+  return true;
+}
+
+// Kept apart from the caller so that no object with a destructor lives in
+// the frame that longjmp returns to.
+bool run(Session& s, ByteView bytes, JpegOutput output, int width, int height, JSAMPROW* rows) {
+  if (setjmp(s.jump)) return false;
+  jpeg_create_decompress(&s.info);
+  s.info.progress = &s.progress;  // after creation, which clears the rest of info
+  jpeg_mem_src(&s.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&s.info, TRUE);
+  s.decoding = true;
+  s.info.out_color_space = output == JpegOutput::Cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  jpeg_start_decompress(&s.info);
+  if (static_cast<int>(s.info.output_width) != width || static_cast<int>(s.info.output_height) != height) {
+    std::snprintf(s.failure, sizeof s.failure, "%s: 图片尺寸前后不一", kDamaged);
+    return false;
+  }
+  while (s.info.output_scanline < s.info.output_height)
+    jpeg_read_scanlines(&s.info, rows + s.info.output_scanline, s.info.output_height - s.info.output_scanline);
+  s.finishing = true;
+  if (s.endedEarly) {
+    // Every row decoded from data that was there: only the end marker is missing.
+    if (s.warningCount < 4) libraryText(reinterpret_cast<j_common_ptr>(&s.info), s.warnings[s.warningCount]);
+    ++s.warningCount;
+  }
+  jpeg_finish_decompress(&s.info);
+  return true;
+}
+
+}  // namespace
+
+Result<JpegFrame> ReadJpegFrame(ByteView bytes) {
+  Session s;
+  prepare(s);
+  s.headerOnly = true;
+  JpegFrame frame;
+  const bool read = readFrame(s, bytes, frame);
+  jpeg_destroy_decompress(&s.info);
+  if (!read) return Result<JpegFrame>::failure(s.failure);
+  if (frame.width <= 0 || frame.height <= 0) return Result<JpegFrame>::failure(std::string(kDamaged) + ": 图片尺寸无效");
+  return frame;
+}
+
+Status DecompressJpeg(ByteView bytes, JpegOutput output, int width, int height,
+                      const std::function<std::uint8_t*(int)>& rowAt, std::vector<std::string>& notes) {
+  std::vector<JSAMPROW> rows(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = rowAt(y);
+  Session s;
+  prepare(s);
+  const bool done = run(s, bytes, output, width, height, rows.data());
+  jpeg_destroy_decompress(&s.info);
+  if (!done) return Status::failure(s.failure);
+  for (int i = 0; i < s.warningCount && i < 4; ++i)
+    notes.push_back(std::string("JPEG 文件有小错，图片已完整读出（") + s.warnings[i] + "）");
+  return {};
+}
+
+}  // namespace vantrel::imaging
