@@ -8,16 +8,18 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/files/system_reason.h"
+
 namespace vantrel::files {
 
 Result<FileReader> FileReader::open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Result<FileReader>::failure(std::string("无法读取: ") + std::strerror(errno));
+  if (fd < 0) return Result<FileReader>::failure(std::string("无法读取: ") + SystemReason(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int error = errno;
     ::close(fd);
-    return Result<FileReader>::failure(error ? std::string("无法读取: ") + std::strerror(error)
+    return Result<FileReader>::failure(error ? std::string("无法读取: ") + SystemReason(error)
                                              : std::string("无法读取: 不是普通文件"));
   }
   return FileReader(fd, static_cast<std::uint64_t>(st.st_size));

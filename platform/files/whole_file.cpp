@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/system_reason.h"
+
 namespace vantrel::files {
 namespace {
 
-std::string systemReason(int error) { return std::strerror(error); }
+std::string systemReason(int error) { return SystemReason(error); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/reason.h"
 #include "imaging/formats/gif/gif_codec.h"
 #include "imaging/formats/gif/gif_palette.h"
 
@@ -19,7 +20,7 @@ Result<T> damaged(const std::string& why) {
 
 std::string gifMessage(int code) {
   const char* text = GifErrorString(code);
-  return text ? text : "未知错误";
+  return ReasonWith("无法解码", text ? text : "");
 }
 
 struct GifCloser {

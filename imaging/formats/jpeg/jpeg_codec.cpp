@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/reason.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/pixels/flatten.h"
 #include "imaging/formats/jpeg/jpeg_codec.h"
@@ -21,7 +22,7 @@ using Handle = std::unique_ptr<void, HandleCloser>;
 
 std::string libraryMessage(void* handle) {
   const char* text = tjGetErrorStr2(handle);
-  return text && *text ? text : "未知错误";
+  return text ? text : "";
 }
 
 // The library cannot turn CMYK into RGB itself, so this one path goes through
@@ -44,7 +45,7 @@ Result<Bytes> compress(const Bitmap& picture, int quality) {
   const int status = tjCompress2(handle.get(), picture.pixels(), picture.width(), static_cast<int>(picture.stride()),
                                  picture.height(), TJPF_BGR, &out, &outSize, TJSAMP_420, quality, TJFLAG_BOTTOMUP);
   std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(out, tjFree);
-  if (status != 0) return Result<Bytes>::failure("JPEG 编码失败: " + libraryMessage(handle.get()));
+  if (status != 0) return Result<Bytes>::failure(ReasonWith("JPEG 编码失败", libraryMessage(handle.get())));
   Bytes encoded = TakeBuffer(outSize);
   std::copy_n(out, outSize, encoded.data());
   return encoded;

@@ -10,7 +10,8 @@ namespace vantrel::imaging {
 
 struct PngFailure {
   char message[256] = {};
-  std::string text() const { return message[0] ? message : "未知错误"; }
+  // libpng's own text; empty when it gave none.
+  std::string text() const { return message; }
 };
 
 // Records the message in the PngFailure given as error pointer and jumps back.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/reason.h"
 #include "imaging/formats/tiff/tiff_codec.h"
 #include "imaging/formats/tiff/tiff_memory.h"
 #include "imaging/formats/tiff/tiff_samples.h"
@@ -77,7 +78,7 @@ Result<Bitmap> readThroughRgba(TiffMemory& memory) {
   char message[1024] = {};
   TIFFRGBAImage image;
   if (!TIFFRGBAImageBegin(&image, memory.tiff(), 1, message))
-    return Result<Bitmap>::failure("不支持的 TIFF 图片: " + memory.error(message));
+    return Result<Bitmap>::failure(ReasonWith("不支持的 TIFF 图片", message));
   const int channels = image.alpha ? 4 : 3;
   auto made = Bitmap::create(static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), channels);
   if (!made) {
@@ -147,7 +148,7 @@ Result<Bitmap> DecodeTiff(ByteView bytes) {
 Result<Bytes> EncodeTiff(const Bitmap& bitmap, const EncodeOptions&) {
   auto memory = TiffMemory::openForWriting();
   TIFF* tiff = memory->tiff();
-  if (!tiff) return Result<Bytes>::failure("TIFF 编码器无法启动: " + memory->error("未知错误"));
+  if (!tiff) return Result<Bytes>::failure(memory->error("TIFF 编码器无法启动"));
   const int channels = bitmap.channels();
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(bitmap.width()));
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(bitmap.height()));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "common/reason.h"
 #include "imaging/pixels/bitmap.h"
 
 namespace vantrel::imaging {
@@ -87,7 +88,7 @@ bool TiffMemory::finish() {
   return flushed && firstError_.empty();
 }
 
-std::string TiffMemory::error(const char* fallback) const { return firstError_.empty() ? fallback : firstError_; }
+std::string TiffMemory::error(const char* ours) const { return ReasonWith(ours, firstError_); }
 
 void TiffMemory::noteError(const char* text) {
   if (firstError_.empty()) firstError_ = text && *text ? text : "未知错误";

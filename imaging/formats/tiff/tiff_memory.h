@@ -20,8 +20,9 @@ class TiffMemory {
   TiffMemory& operator=(const TiffMemory&) = delete;
 
   TIFF* tiff() const { return tiff_; }
-  // The first error libtiff reported, or fallback when it reported none.
-  std::string error(const char* fallback) const;
+  // What failed in our words, with the first error libtiff reported after
+  // it in parentheses.
+  std::string error(const char* ours) const;
   // Writes the directory and closes the file; false when libtiff failed.
   bool finish();
   Bytes& written() { return buffer_; }
