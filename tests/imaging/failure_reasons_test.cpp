@@ -7,7 +7,11 @@
 
 #include "codec_test_pictures.h"
 #include "imaging/formats/codec.h"
-#include "imaging/formats/format_codecs.h"
+#include "imaging/formats/bmp/bmp_codec.h"
+#include "imaging/formats/gif/gif_codec.h"
+#include "imaging/formats/jpeg/jpeg_codec.h"
+#include "imaging/formats/png/png_codec.h"
+#include "imaging/formats/tiff/tiff_codec.h"
 #include "platform/files/file_reader.h"
 #include "platform/files/whole_file.h"
 
