@@ -9,7 +9,7 @@
 #include "imaging/operations/crop_bitmap.h"
 #include "imaging/operations/crop_bmp.h"
 #include "imaging/formats/format_table.h"
-#include "imaging/pixels/little_endian.h"
+#include "imaging/pixels/bmp_file_header.h"
 #include "imaging/metadata/metadata_pixels.h"
 #include "platform/files/file_reader.h"
 
@@ -17,7 +17,8 @@ namespace vantrel::batch {
 namespace {
 
 bool hasPixels(const Bytes& bmp) {
-  return imaging::le::get32(bmp.data() + 18) != 0 && imaging::le::get32(bmp.data() + 22) != 0;
+  const auto header = imaging::ReadBmpFileHeader(bmp);
+  return header && header->width != 0 && header->height != 0;
 }
 
 class CropOperation final : public Operation {

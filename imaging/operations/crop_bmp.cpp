@@ -4,12 +4,12 @@
 #include <string>
 
 #include "imaging/pixels/buffer_reuse.h"
-#include "imaging/pixels/little_endian.h"
+#include "imaging/pixels/bmp_file_header.h"
 
 namespace vantrel::imaging {
 namespace {
 
-constexpr std::size_t kHeaders = 54;
+constexpr std::size_t kHeaders = BmpFileHeader::kWrittenSize;
 constexpr std::size_t kColourTable = 1024;
 
 Result<BmpCropPlan> refuse(std::string reason) { return Result<BmpCropPlan>::failure(std::move(reason)); }
@@ -22,14 +22,14 @@ std::uint64_t strideOf(std::int64_t width, int bits) {
 
 Result<BmpCropPlan> PlanCropBmp(ByteView head, std::uint64_t fileSize, const CropRect& rect) {
   if (head.size() > fileSize) return refuse("BMP 文件头无效");
-  if (head.size() < kHeaders || head[0] != 'B' || head[1] != 'M') return refuse("不是 BMP 图片");
-  const std::uint8_t* in = head.data();
-  const std::uint32_t headerSize = le::get32(in + 14);
-  const std::int32_t pictureWidth = le::getSigned32(in + 18);
-  const std::int32_t pictureHeight = le::getSigned32(in + 22);
-  const int bits = le::get16(in + 28);
+  const auto header = head.size() < kHeaders ? std::nullopt : ReadBmpFileHeader(head);
+  if (!header) return refuse("不是 BMP 图片");
+  const std::uint32_t headerSize = header->infoSize;
+  const std::int32_t pictureWidth = header->width;
+  const std::int32_t pictureHeight = header->height;
+  const int bits = header->bitCount;
   if (headerSize < 40 || headerSize > fileSize - 14) return refuse("不支持这种 BMP 文件头");
-  if (le::get32(in + 30) != 0) return refuse("压缩的 BMP 不能按字节剪裁");
+  if (header->compression != 0) return refuse("压缩的 BMP 不能按字节剪裁");
 
   int bytesPerPixel = 0;
   switch (bits) {
@@ -55,13 +55,13 @@ Result<BmpCropPlan> PlanCropBmp(ByteView head, std::uint64_t fileSize, const Cro
   const std::size_t tableAt = 14 + headerSize;
   std::size_t tableBytes = 0;
   if (bits == 8) {
-    const std::uint32_t colours = le::get32(in + 46);
+    const std::uint32_t colours = header->coloursUsed;
     if (colours > 256) return refuse("BMP 的调色板无效");
     tableBytes = (colours == 0 ? 256 : colours) * std::size_t{4};
     if (tableAt + tableBytes > fileSize) return refuse("BMP 的调色板不完整");
     if (tableAt + tableBytes > head.size()) return refuse("BMP 文件头超出已读部分");
   }
-  const std::size_t sourceDataOffset = le::get32(in + 10);
+  const std::size_t sourceDataOffset = header->pixelOffset;
   if (sourceDataOffset < tableAt + tableBytes) return refuse("BMP 的像素数据位置无效");
   const std::size_t dataOffset = bits == 8 ? kHeaders + kColourTable : kHeaders;
 
@@ -95,17 +95,12 @@ Result<BmpCropPlan> PlanCropBmp(ByteView head, std::uint64_t fileSize, const Cro
   // Rows are copied over this; their padding and the header must be zero.
   plan.output = TakeBuffer(static_cast<std::size_t>(total));
   std::memset(plan.output.data(), 0, plan.output.size());
-  std::uint8_t* o = plan.output.data();
-  o[0] = 'B';
-  o[1] = 'M';
-  le::put32(o + 2, static_cast<std::uint32_t>(total));
-  le::put32(o + 10, static_cast<std::uint32_t>(dataOffset));
-  le::put32(o + 14, 40);
-  le::put32(o + 18, static_cast<std::uint32_t>(cut.width));
-  le::put32(o + 22, static_cast<std::uint32_t>(cut.height));
-  le::put16(o + 26, 1);
-  le::put16(o + 28, static_cast<std::uint16_t>(bits));
-  if (bits == 8) std::memcpy(o + kHeaders, in + tableAt, tableBytes);
+  WriteBmpFileHeader(plan.output.data(), {.fileSize = static_cast<std::uint32_t>(total),
+                                          .pixelOffset = static_cast<std::uint32_t>(dataOffset),
+                                          .width = cut.width,
+                                          .height = cut.height,
+                                          .bitCount = static_cast<std::uint16_t>(bits)});
+  if (bits == 8) std::memcpy(plan.output.data() + kHeaders, head.data() + tableAt, tableBytes);
   if (plan.rowBytes == 0) plan.rows = 0;
   return plan;
 }

@@ -2,24 +2,10 @@
 
 #include <cstring>
 
+#include "imaging/pixels/bmp_file_header.h"
 #include "imaging/pixels/buffer_reuse.h"
 
 namespace vantrel::imaging {
-namespace {
-
-void put16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void put32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-std::uint32_t get32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-}  // namespace
 
 Bitmap::~Bitmap() { GiveBuffer(std::move(file_)); }
 
@@ -41,17 +27,11 @@ Result<Bitmap> Bitmap::createForOverwrite(std::int32_t width, std::int32_t heigh
   b.stride_ = strideFor(width, channels);
   const std::size_t total = kHeaderSize + b.stride_ * static_cast<std::size_t>(height);
   b.file_ = TakeBuffer(total);
-  std::uint8_t* h = b.file_.data();
-  std::memset(h, 0, kHeaderSize);
-  h[0] = 'B';
-  h[1] = 'M';
-  put32(h + 2, total <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(total) : 0);
-  put32(h + 10, kHeaderSize);
-  put32(h + 14, 40);
-  put32(h + 18, static_cast<std::uint32_t>(width));
-  put32(h + 22, static_cast<std::uint32_t>(height));
-  put16(h + 26, 1);
-  put16(h + 28, static_cast<std::uint16_t>(channels * 8));
+  WriteBmpFileHeader(b.file_.data(), {.fileSize = total <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(total) : 0,
+                                      .pixelOffset = kHeaderSize,
+                                      .width = width,
+                                      .height = height,
+                                      .bitCount = static_cast<std::uint16_t>(channels * 8)});
   // Padding is part of the file: it must not carry an earlier picture's bytes.
   const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
   if (b.stride_ > rowBytes)
@@ -60,13 +40,12 @@ Result<Bitmap> Bitmap::createForOverwrite(std::int32_t width, std::int32_t heigh
 }
 
 Result<Bitmap> Bitmap::adopt(Bytes bmpFile) {
-  if (bmpFile.size() < kHeaderSize || bmpFile[0] != 'B' || bmpFile[1] != 'M')
-    return Result<Bitmap>::failure("不是本程序布局的 BMP 数据");
-  const std::uint8_t* h = bmpFile.data();
-  const auto width = static_cast<std::int32_t>(get32(h + 18));
-  const auto height = static_cast<std::int32_t>(get32(h + 22));
-  const int bits = get16(h + 28);
-  if (get32(h + 10) != kHeaderSize || get32(h + 14) != 40 || get32(h + 30) != 0 ||
+  const auto h = bmpFile.size() < kHeaderSize ? std::nullopt : ReadBmpFileHeader(bmpFile);
+  if (!h) return Result<Bitmap>::failure("不是本程序布局的 BMP 数据");
+  const std::int32_t width = h->width;
+  const std::int32_t height = h->height;
+  const int bits = h->bitCount;
+  if (h->pixelOffset != kHeaderSize || h->infoSize != 40 || h->compression != 0 ||
       (bits != 24 && bits != 32) || width <= 0 || height <= 0 ||
       static_cast<std::int64_t>(width) * height > kMaxPixels)
     return Result<Bitmap>::failure("不是本程序布局的 BMP 数据");

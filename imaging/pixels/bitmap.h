@@ -4,6 +4,7 @@
 
 #include "common/bytes.h"
 #include "common/result.h"
+#include "imaging/pixels/bmp_file_header.h"
 #include "imaging/pixels/picture_metadata.h"
 
 namespace vantrel::imaging {
@@ -15,7 +16,7 @@ namespace vantrel::imaging {
 // decoded picture are the same memory.
 class Bitmap {
  public:
-  static constexpr std::size_t kHeaderSize = 54;
+  static constexpr std::size_t kHeaderSize = BmpFileHeader::kWrittenSize;
   // Largest picture accepted anywhere: 16383 x 16383 pixels.
   static constexpr std::int64_t kMaxPixels = 16383LL * 16383LL;
 

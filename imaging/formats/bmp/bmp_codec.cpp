@@ -4,6 +4,7 @@
 #include "imaging/formats/bmp/bmp_rle.h"
 #include "imaging/formats/bmp/bmp_rows.h"
 #include "imaging/pixels/flatten.h"
+#include "imaging/pixels/little_endian.h"
 #include "imaging/formats/bmp/bmp_codec.h"
 #include "imaging/formats/jpeg/jpeg_codec.h"
 #include "imaging/formats/png/png_codec.h"
@@ -13,10 +14,6 @@ namespace {
 
 using bmp::Compression;
 using bmp::Header;
-
-void put32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 // A file already laid out as Bitmap lays out 24-bit pictures. (32-bit BI_RGB files
 // are not: their fourth byte is unused, not alpha.)
@@ -30,11 +27,11 @@ Result<Bitmap> adoptCopy(ByteView bytes, const Header& h) {
   const std::size_t pixelBytes = h.rowBytes * static_cast<std::size_t>(h.height);
   Bytes file(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(Bitmap::kHeaderSize + pixelBytes));
   // Fields a reader may trust are made true; the palette fields must say "none".
-  put32(file.data() + 2, static_cast<std::uint32_t>(file.size()));
-  put32(file.data() + 6, 0);
-  put32(file.data() + 34, 0);
-  put32(file.data() + 46, 0);
-  put32(file.data() + 50, 0);
+  le::put32(file.data() + 2, static_cast<std::uint32_t>(file.size()));
+  le::put32(file.data() + 6, 0);
+  le::put32(file.data() + 34, 0);
+  le::put32(file.data() + 46, 0);
+  le::put32(file.data() + 50, 0);
   return Bitmap::adopt(std::move(file));
 }
 

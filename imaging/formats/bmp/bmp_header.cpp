@@ -5,16 +5,13 @@
 #include <string>
 
 #include "imaging/pixels/bitmap.h"
+#include "imaging/pixels/bmp_file_header.h"
+#include "imaging/pixels/little_endian.h"
 
 namespace vantrel::imaging::bmp {
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
-
-std::uint16_t get16(ByteView b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
-std::uint32_t get32(ByteView b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
+constexpr std::size_t kFileHeaderSize = BmpFileHeader::kFileHeaderSize;
 
 Result<Header> fail(std::string reason) { return Result<Header>::failure(std::move(reason)); }
 
@@ -22,12 +19,13 @@ bool isWindowsInfoSize(std::uint32_t s) { return s == 40 || s == 52 || s == 56 |
 // OS/2 2.x headers may be cut short anywhere from 16 to 64 bytes; missing fields are zero.
 bool isOs2v2InfoSize(std::uint32_t s) { return s >= 16 && s <= 64 && !isWindowsInfoSize(s); }
 
-// Reads a field of the info header, or 0 when the header is too short to hold it.
+// The bit-field masks of the info header, or 0 where it is too short to hold them.
 struct InfoReader {
   ByteView file;
   std::uint32_t size;
-  std::uint32_t u32(std::uint32_t at) const { return at + 4 <= size ? get32(file, kFileHeaderSize + at) : 0; }
-  std::uint16_t u16(std::uint32_t at) const { return at + 2 <= size ? get16(file, kFileHeaderSize + at) : 0; }
+  std::uint32_t u32(std::uint32_t at) const {
+    return at + 4 <= size ? le::get32(file.data() + kFileHeaderSize + at) : 0;
+  }
 };
 
 bool makeChannel(std::uint32_t mask, Channel& out) {
@@ -91,7 +89,7 @@ std::size_t readMasks(const InfoReader& info, std::uint32_t code, std::array<std
       masks[i] = info.u32(at);
     } else {
       const std::size_t pos = kFileHeaderSize + info.size + after;
-      masks[i] = pos + 4 <= info.file.size() ? get32(info.file, pos) : 0;
+      masks[i] = pos + 4 <= info.file.size() ? le::get32(info.file.data() + pos) : 0;
       after += 4;
     }
   }
@@ -120,8 +118,9 @@ Status readPalette(Header& h, ByteView file, std::size_t start, bool core, std::
 
 Result<Header> ParseHeader(ByteView file) {
   if (file.size() < kFileHeaderSize + 4) return fail("BMP 文件太短");
-  if (file[0] != 'B' || file[1] != 'M') return fail("不是 BMP 文件");
-  const std::uint32_t infoSize = get32(file, kFileHeaderSize);
+  const auto fields = ReadBmpFileHeader(file);
+  if (!fields) return fail("不是 BMP 文件");
+  const std::uint32_t infoSize = fields->infoSize;
   const bool core = infoSize == 12;
   const bool os2v2 = isOs2v2InfoSize(infoSize);
   if (!core && !os2v2 && !isWindowsInfoSize(infoSize))
@@ -131,21 +130,10 @@ Result<Header> ParseHeader(ByteView file) {
 
   Header h;
   h.infoSize = infoSize;
-  std::int64_t width, height;
-  std::uint32_t code = 0, clrUsed = 0;
-  if (core) {
-    width = info.u16(4);
-    height = info.u16(6);
-    if (info.u16(8) != 1) return fail("BMP 颜色平面数无效");
-    h.bitCount = info.u16(10);
-  } else {
-    width = static_cast<std::int32_t>(info.u32(4));
-    height = static_cast<std::int32_t>(info.u32(8));
-    if (info.u16(12) != 1) return fail("BMP 颜色平面数无效");
-    h.bitCount = info.u16(14);
-    code = info.u32(16);
-    clrUsed = info.u32(32);
-  }
+  std::int64_t width = fields->width, height = fields->height;
+  const std::uint32_t code = fields->compression, clrUsed = fields->coloursUsed;
+  if (fields->planes != 1) return fail("BMP 颜色平面数无效");
+  h.bitCount = fields->bitCount;
   if (width <= 0) return fail("BMP 图片宽度无效");
   if (height == 0) return fail("BMP 图片高度无效");
   h.topDown = height < 0;
@@ -172,7 +160,7 @@ Result<Header> ParseHeader(ByteView file) {
   }
 
   const std::size_t headersEnd = kFileHeaderSize + infoSize + masksAfter;
-  h.pixelOffset = get32(file, 10);
+  h.pixelOffset = fields->pixelOffset;
   if (h.pixelOffset < headersEnd || h.pixelOffset >= file.size()) return fail("BMP 像素数据位置无效");
   if (h.bitCount <= 8 && h.compression != Compression::Jpeg && h.compression != Compression::Png) {
     if (Status read = readPalette(h, file, headersEnd, core, clrUsed); !read) return fail(read.error());
