@@ -11,6 +11,17 @@ struct EncodeOptions {
   int jpegQuality = 90;
   // false: write no EXIF, XMP or ICC profile, whatever the picture carries.
   bool keepMetadata = true;
+  // Qualities (0 to 100) of the newer formats, each at its usual default.
+  int webpQuality = 80;
+  int avifQuality = 60;
+  int jxlQuality = 90;
+  // Lossless where the format can be: WebP, AVIF and JPEG XL.
+  bool lossless = false;
+  // 1 (fastest) to 9 (smallest file); 0 leaves each encoder at its own default.
+  int effort = 0;
+  // Threads one encoder may use for one picture; the run's workers already
+  // keep every core busy with a picture each.
+  int threads = 1;
 };
 
 struct PictureSize {

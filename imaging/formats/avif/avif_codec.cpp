@@ -1,0 +1,208 @@
+#include "imaging/formats/avif/avif_codec.h"
+
+#include <avif/avif.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "imaging/pixels/buffer_reuse.h"
+#include "imaging/metadata/exif_orientation.h"
+#include "imaging/metadata/metadata_blocks.h"
+#include "imaging/pixels/turn_picture.h"
+
+namespace vantrel::imaging {
+namespace {
+
+// The encoder and speed chosen by measurement (see the benchmark notes):
+// at one thread per picture it gives the size and PSNR of the others soonest.
+constexpr avifCodecChoice kEncoder = AVIF_CODEC_CHOICE_AOM;
+constexpr int kDefaultSpeed = 6;
+
+template <class T>
+Result<T> damaged(avifResult result) {
+  return Result<T>::failure(std::string("AVIF 文件已损坏 (") + avifResultToString(result) + ")");
+}
+
+struct DecoderCloser {
+  void operator()(avifDecoder* decoder) const { avifDecoderDestroy(decoder); }
+};
+using Decoder = std::unique_ptr<avifDecoder, DecoderCloser>;
+
+struct ImageCloser {
+  void operator()(avifImage* image) const { avifImageDestroy(image); }
+};
+
+struct EncoderCloser {
+  void operator()(avifEncoder* encoder) const { avifEncoderDestroy(encoder); }
+};
+
+// Parses the container only: sizes and metadata, no AV1 decoding yet.
+Result<Decoder> parse(ByteView bytes) {
+  Decoder decoder(avifDecoderCreate());
+  if (!decoder) return Result<Decoder>::failure("AVIF 解码器无法启动");
+  decoder->maxThreads = 1;
+  decoder->imageSizeLimit = static_cast<std::uint32_t>(Bitmap::kMaxPixels);
+  // Files that other readers show are read here too, missing boxes and all.
+  decoder->strictFlags = AVIF_STRICT_DISABLED;
+  avifResult result = avifDecoderSetIOMemory(decoder.get(), bytes.data(), bytes.size());
+  if (result == AVIF_RESULT_OK) result = avifDecoderParse(decoder.get());
+  if (result != AVIF_RESULT_OK) return damaged<Decoder>(result);
+  const avifImage* image = decoder->image;
+  if (image->width == 0 || image->height == 0 ||
+      std::int64_t{image->width} * image->height > Bitmap::kMaxPixels)
+    return Result<Decoder>::failure("AVIF 图片过大");
+  return decoder;
+}
+
+// The Exif item may start with the offset of its TIFF header (ISO/IEC 23008-12).
+ByteView tiffOf(const avifRWData& exif) {
+  ByteView block(exif.data, exif.size);
+  if (block.size() >= 2 && (block[0] == 'I' || block[0] == 'M')) return block;
+  if (block.size() < 4) return {};
+  const std::uint64_t offset = std::uint64_t{block[0]} << 24 | block[1] << 16 | block[2] << 8 | block[3];
+  return offset <= block.size() - 4 ? block.subspan(4 + offset) : ByteView{};
+}
+
+PictureMetadata readMetadata(const avifImage& image) {
+  PictureMetadata metadata;
+  if (image.icc.size) metadata.icc.assign(image.icc.data, image.icc.data + image.icc.size);
+  if (image.xmp.size) metadata.xmp.assign(image.xmp.data, image.xmp.data + image.xmp.size);
+  if (image.exif.size) TakeExif(tiffOf(image.exif), metadata);
+  return metadata;
+}
+
+int orientationOf(const avifImage& image) {
+  const int turns = image.transformFlags & AVIF_TRANSFORM_IROT ? image.irot.angle : 0;
+  const int mirror = image.transformFlags & AVIF_TRANSFORM_IMIR ? (image.imir.mode == 0 ? 1 : 2) : 0;
+  return OrientationOfTransform(turns, mirror);
+}
+
+// The rotation and mirroring boxes that show the picture as an EXIF orientation says.
+void setTransform(avifImage& image, int orientation) {
+  static constexpr struct {
+    int turns;
+    int mode;  // -1: no mirroring
+  } kBoxes[9] = {{0, -1}, {0, -1}, {0, 1}, {2, -1}, {0, 0}, {1, 0}, {3, -1}, {3, 0}, {1, -1}};
+  const auto boxes = kBoxes[orientation >= 1 && orientation <= 8 ? orientation : 1];
+  image.transformFlags &= ~(AVIF_TRANSFORM_IROT | AVIF_TRANSFORM_IMIR);
+  if (boxes.turns) {
+    image.transformFlags |= AVIF_TRANSFORM_IROT;
+    image.irot.angle = static_cast<std::uint8_t>(boxes.turns);
+  }
+  if (boxes.mode >= 0) {
+    image.transformFlags |= AVIF_TRANSFORM_IMIR;
+    image.imir.mode = static_cast<std::uint8_t>(boxes.mode);
+  }
+}
+
+void setMetadata(avifImage& image, const PictureMetadata& metadata) {
+  if (!metadata.icc.empty()) avifImageSetProfileICC(&image, metadata.icc.data(), metadata.icc.size());
+  if (!metadata.xmp.empty()) avifImageSetMetadataXMP(&image, metadata.xmp.data(), metadata.xmp.size());
+  if (metadata.exif.empty()) return;
+  // The boxes carry the orientation and the EXIF says 1, so that no viewer
+  // turns the picture twice; our reader applies the boxes.
+  Bytes upright = metadata.exif;
+  SetExifOrientationUpright(upright);
+  avifImageSetMetadataExif(&image, upright.data(), upright.size());
+  setTransform(image, ExifOrientation(metadata.exif));
+}
+
+}  // namespace
+
+int AvifQuantizerForQuality(int quality) {
+  return ((100 - std::clamp(quality, 0, 100)) * 63 + 50) / 100;
+}
+
+int AvifSpeedForEffort(int effort) { return effort >= 1 && effort <= 9 ? 10 - effort : kDefaultSpeed; }
+
+Result<PictureSize> ProbeAvif(ByteView bytes) {
+  auto decoder = parse(bytes);
+  if (!decoder) return Result<PictureSize>::failure(decoder.error());
+  const avifImage& image = *decoder.value()->image;
+  const auto width = static_cast<std::int32_t>(image.width), height = static_cast<std::int32_t>(image.height);
+  // The size of the picture once it is turned as its boxes say.
+  if (orientationOf(image) >= 5) return PictureSize{height, width};
+  return PictureSize{width, height};
+}
+
+Result<Bitmap> DecodeAvif(ByteView bytes) {
+  auto parsed = parse(bytes);
+  if (!parsed) return Result<Bitmap>::failure(parsed.error());
+  avifDecoder* decoder = parsed.value().get();
+  const avifResult result = avifDecoderNextImage(decoder);
+  if (result != AVIF_RESULT_OK) return damaged<Bitmap>(result);
+  const avifImage& image = *decoder->image;
+  const int channels = image.alphaPlane ? 4 : 3;
+  auto made = Bitmap::createForOverwrite(static_cast<std::int32_t>(image.width),
+                                         static_cast<std::int32_t>(image.height), channels);
+  if (!made) return made;
+  avifRGBImage rgb;
+  avifRGBImageSetDefaults(&rgb, &image);
+  rgb.format = channels == 4 ? AVIF_RGB_FORMAT_BGRA : AVIF_RGB_FORMAT_BGR;
+  rgb.depth = 8;
+  rgb.pixels = made->pixels();
+  rgb.rowBytes = static_cast<std::uint32_t>(made->stride());
+  if (const avifResult converted = avifImageYUVToRGB(&image, &rgb); converted != AVIF_RESULT_OK)
+    return damaged<Bitmap>(converted);
+  // The rows came top-down into a bottom-up picture: mirroring them puts them
+  // in place, then the file's own boxes turn it upright.
+  auto upright = TurnPicture(TurnPicture(std::move(made).value(), 4).value(), orientationOf(image));
+  if (!upright) return upright;
+  upright->metadata() = readMetadata(image);
+  SetExifOrientationUpright(upright->metadata().exif);
+  return upright;
+}
+
+Result<Bytes> EncodeAvif(const Bitmap& bitmap, const EncodeOptions& options, MetadataNotes* /*notes*/) {
+  if (options.avifQuality < 0 || options.avifQuality > 100) return Result<Bytes>::failure("AVIF 质量须在 0 到 100 之间");
+  // Chroma at full resolution for lossless and for the highest qualities, as libvips does.
+  const bool fullChroma = options.lossless || options.avifQuality >= 90;
+  std::unique_ptr<avifImage, ImageCloser> image(
+      avifImageCreate(static_cast<std::uint32_t>(bitmap.width()), static_cast<std::uint32_t>(bitmap.height()), 8,
+                      fullChroma ? AVIF_PIXEL_FORMAT_YUV444 : AVIF_PIXEL_FORMAT_YUV420));
+  if (!image) return Result<Bytes>::failure("AVIF 编码器无法启动");
+  image->yuvRange = AVIF_RANGE_FULL;
+  image->colorPrimaries = AVIF_COLOR_PRIMARIES_BT709;
+  image->transferCharacteristics = AVIF_TRANSFER_CHARACTERISTICS_SRGB;
+  if (options.lossless) image->matrixCoefficients = AVIF_MATRIX_COEFFICIENTS_IDENTITY;
+
+  // libavif reads rows from the top; the Bitmap keeps them from the bottom.
+  const std::size_t rowBytes = static_cast<std::size_t>(bitmap.width()) * bitmap.channels();
+  Bytes topDown = TakeBuffer(rowBytes * static_cast<std::size_t>(bitmap.height()));
+  for (std::int32_t y = 0; y < bitmap.height(); ++y)
+    std::memcpy(topDown.data() + y * rowBytes, bitmap.row(y), rowBytes);
+  avifRGBImage rgb;
+  avifRGBImageSetDefaults(&rgb, image.get());
+  rgb.format = bitmap.hasAlpha() ? AVIF_RGB_FORMAT_BGRA : AVIF_RGB_FORMAT_BGR;
+  rgb.depth = 8;
+  rgb.pixels = topDown.data();
+  rgb.rowBytes = static_cast<std::uint32_t>(rowBytes);
+  avifResult result = avifImageRGBToYUV(image.get(), &rgb);
+  GiveBuffer(std::move(topDown));
+  if (result != AVIF_RESULT_OK) return Result<Bytes>::failure(std::string("AVIF 编码失败 (") + avifResultToString(result) + ")");
+  if (options.keepMetadata) setMetadata(*image, bitmap.metadata());
+
+  std::unique_ptr<avifEncoder, EncoderCloser> encoder(avifEncoderCreate());
+  if (!encoder) return Result<Bytes>::failure("AVIF 编码器无法启动");
+  // SVT-AV1 has no lossless mode; aom does.
+  encoder->codecChoice = options.lossless ? AVIF_CODEC_CHOICE_AOM : kEncoder;
+  encoder->maxThreads = std::max(1, options.threads);
+  encoder->speed = AvifSpeedForEffort(options.effort);
+  const int quantizer = options.lossless ? 0 : AvifQuantizerForQuality(options.avifQuality);
+  encoder->minQuantizer = encoder->maxQuantizer = quantizer;
+  encoder->minQuantizerAlpha = encoder->maxQuantizerAlpha = quantizer;
+  avifRWData output = AVIF_DATA_EMPTY;
+  result = avifEncoderWrite(encoder.get(), image.get(), &output);
+  if (result != AVIF_RESULT_OK) {
+    avifRWDataFree(&output);
+    return Result<Bytes>::failure(std::string("AVIF 编码失败 (") + avifResultToString(result) + ")");
+  }
+  Bytes encoded = TakeBuffer(output.size);
+  std::copy_n(output.data, output.size, encoded.data());
+  avifRWDataFree(&output);
+  return encoded;
+}
+
+}  // namespace vantrel::imaging
