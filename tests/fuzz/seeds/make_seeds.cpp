@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
   MakeCropSeeds(data, out / "crop");
   MakeWatermarkSeeds(data, out / "watermark");
   MakeProfileSeeds(out / "profile");
+  MakeNewFormatSeeds(out);
   // Pictures that carry metadata, and every picture seed besides.
   for (const char* kind : {"jpeg", "png", "tiff"}) copySuite(out / kind, out / "metadata", "");
   copySuite(data / "metadata", out / "metadata", ".jpg");

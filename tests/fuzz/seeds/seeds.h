@@ -22,5 +22,7 @@ void MakePngSeeds(const std::filesystem::path& folder);
 void MakeCropSeeds(const std::filesystem::path& testdata, const std::filesystem::path& folder);
 void MakeWatermarkSeeds(const std::filesystem::path& testdata, const std::filesystem::path& folder);
 void MakeProfileSeeds(const std::filesystem::path& folder);
+// One folder each: webp, avif, jxl, heif.
+void MakeNewFormatSeeds(const std::filesystem::path& out);
 
 }  // namespace vantrel::fuzz::seeds
