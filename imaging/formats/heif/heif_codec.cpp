@@ -18,7 +18,9 @@ constexpr std::size_t kMaxBlockBytes = 16u << 20;
 
 template <class T>
 Result<T> damaged(const heif_error& error) {
-  return Result<T>::failure(std::string("HEIF 文件已损坏 (") + (error.message ? error.message : "unknown") + ")");
+  std::string message = error.message ? error.message : "unknown";
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+  return Result<T>::failure("HEIF 文件已损坏 (" + message + ")");
 }
 
 struct ContextCloser {

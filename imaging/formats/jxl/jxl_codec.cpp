@@ -17,8 +17,9 @@ namespace vantrel::imaging {
 namespace {
 
 constexpr const char* kDamaged = "JPEG XL 文件已损坏";
-// A metadata box may not grow past this on decompression; real ones are far smaller.
-constexpr std::size_t kMaxBoxBytes = 16u << 20;
+// A metadata box may not grow past this on decompression: a few bytes of
+// Brotli can claim gigabytes, and real EXIF and XMP are far smaller.
+constexpr std::size_t kMaxBoxBytes = 4u << 20;
 
 template <class T>
 Result<T> damaged(const char* detail) {
