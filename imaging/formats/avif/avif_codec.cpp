@@ -15,10 +15,16 @@
 namespace vantrel::imaging {
 namespace {
 
-// The encoder and speed chosen by measurement (see the benchmark notes):
-// at one thread per picture it gives the size and PSNR of the others soonest.
-constexpr avifCodecChoice kEncoder = AVIF_CODEC_CHOICE_AOM;
+// The speed chosen by measurement with the chosen encoder.
 constexpr int kDefaultSpeed = 6;
+
+avifCodecChoice choiceOf(Av1Encoder encoder) {
+  switch (encoder) {
+    case Av1Encoder::Svt: return AVIF_CODEC_CHOICE_SVT;
+    case Av1Encoder::Rav1e: return AVIF_CODEC_CHOICE_RAV1E;
+    default: return AVIF_CODEC_CHOICE_AOM;
+  }
+}
 
 template <class T>
 Result<T> damaged(avifResult result) {
@@ -156,6 +162,10 @@ Result<Bitmap> DecodeAvif(ByteView bytes) {
 }
 
 Result<Bytes> EncodeAvif(const Bitmap& bitmap, const EncodeOptions& options, MetadataNotes* /*notes*/) {
+  return EncodeAvifWith(kChosenAv1Encoder, bitmap, options);
+}
+
+Result<Bytes> EncodeAvifWith(Av1Encoder av1, const Bitmap& bitmap, const EncodeOptions& options) {
   if (options.avifQuality < 0 || options.avifQuality > 100) return Result<Bytes>::failure("AVIF 质量须在 0 到 100 之间");
   // Chroma at full resolution for lossless and for the highest qualities, as libvips does.
   const bool fullChroma = options.lossless || options.avifQuality >= 90;
@@ -187,7 +197,7 @@ Result<Bytes> EncodeAvif(const Bitmap& bitmap, const EncodeOptions& options, Met
   std::unique_ptr<avifEncoder, EncoderCloser> encoder(avifEncoderCreate());
   if (!encoder) return Result<Bytes>::failure("AVIF 编码器无法启动");
   // SVT-AV1 has no lossless mode; aom does.
-  encoder->codecChoice = options.lossless ? AVIF_CODEC_CHOICE_AOM : kEncoder;
+  encoder->codecChoice = options.lossless ? AVIF_CODEC_CHOICE_AOM : choiceOf(av1);
   encoder->maxThreads = std::max(1, options.threads);
   encoder->speed = AvifSpeedForEffort(options.effort);
   const int quantizer = options.lossless ? 0 : AvifQuantizerForQuality(options.avifQuality);

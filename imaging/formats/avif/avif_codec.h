@@ -14,6 +14,12 @@ Result<PictureSize> ProbeAvif(ByteView bytes);
 // Carries the picture's metadata when options.keepMetadata is set.
 Result<Bytes> EncodeAvif(const Bitmap& bitmap, const EncodeOptions& options, MetadataNotes* notes = nullptr);
 
+// The AV1 encoders libavif is built with. EncodeAvif uses the one chosen by
+// measurement; the benchmark compares them all.
+enum class Av1Encoder { Aom, Svt, Rav1e };
+inline constexpr Av1Encoder kChosenAv1Encoder = Av1Encoder::Aom;
+Result<Bytes> EncodeAvifWith(Av1Encoder encoder, const Bitmap& bitmap, const EncodeOptions& options);
+
 // The AV1 quantizer (0 best to 63 worst) of a quality 0 to 100, as libheif
 // maps it for the peers that write AVIF through it.
 int AvifQuantizerForQuality(int quality);
