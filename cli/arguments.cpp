@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "batch/convert_operation.h"
+#include "imaging/formats/format_table.h"
 #include "common/ascii_case.h"
 
 namespace vantrel::cli {
@@ -16,10 +17,13 @@ const char* const kUsage =
     "  vantrel-batch crop      --rect X Y WIDTH HEIGHT [--ext EXT]  -o DIR SOURCE...\n"
     "  vantrel-batch watermark --at LEFT TOP (--text TEXT [--font NAME] [--font-size N] [--color C]\n"
     "                          | --image FILE)                      -o DIR SOURCE...\n"
-    "通用选项: -j N / --jobs N (默认: 全部核心), -q / --quiet, --quality Q (JPEG 质量, 默认 90),\n"
+    "通用选项: -j N / --jobs N (默认: 全部核心), -q / --quiet,\n"
+    "          --quality Q (0 到 100; 默认 JPEG 90, WebP 80, AVIF 60, JPEG XL 90),\n"
+    "          --lossless (WebP, AVIF, JPEG XL 无损), --effort N (1 最快 到 9 最小),\n"
     "          --strip (不写入 EXIF、XMP 和 ICC 颜色配置, 例如去掉拍摄地点),\n"
     "          --overwrite-sources (目标文件夹即源文件夹时, 允许结果覆盖源图片本身)\n"
-    "EXT: jpg, bmp, gif, png, tiff (可带点)。C: #RRGGBB 或 set.ini 中的十进制颜色值。\n"
+    "EXT: jpg, bmp, gif, png, tiff, webp, avif, jxl (可带点; jpeg, jpe, tif 亦可);\n"
+    "     --from 另可为 heic, heif, hif (只读)。C: #RRGGBB 或 set.ini 中的十进制颜色值。\n"
     "SOURCE 为文件时处理该图片, 为文件夹时处理其中的文件 (不含子文件夹)。\n"
     "退出状态: 0 全部写入, 1 有图片失败或没有找到图片, 2 参数错误,\n"
     "          128 + 信号编号 被 INT、TERM 或 HUP 取消。\n";
@@ -78,8 +82,16 @@ std::optional<std::uint32_t> ParseColour(const std::string& text) {
 
 std::optional<std::string> NormalizeExtension(const std::string& text) {
   const std::string ext = AsciiLower((!text.empty() && text[0] == '.') ? text : "." + text);
-  if (!batch::FormatCodeForItem(ext)) return std::nullopt;
+  if (!imaging::FormatForExtension(std::string_view(ext).substr(1))) return std::nullopt;
   return ext;
+}
+
+std::optional<std::string> NormalizeTargetExtension(const std::string& text) {
+  const auto ext = NormalizeExtension(text);
+  if (!ext) return std::nullopt;
+  const imaging::FormatRow* row = imaging::FindFormat(*imaging::FormatForExtension(std::string_view(*ext).substr(1)));
+  if (!row->writable()) return std::nullopt;
+  return std::string(row->extension);
 }
 
 Result<Command> ParseArguments(int argc, const char* const* argv) {
@@ -112,10 +124,12 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
   command.request.mode = batch::SourceMode::Auto;
   command.request.replaceOwnSources = false;
 
-  auto extensionOption = [&](const std::string& option, std::string& out) {
+  // Sources may be named by any extension of a format; what is written takes
+  // the format's listed extension, and only a format we can write.
+  auto extensionOption = [&](const std::string& option, std::string& out, bool written) {
     std::string value;
     if (!in.takeValue(option, value)) return false;
-    const auto ext = NormalizeExtension(value);
+    const auto ext = written ? NormalizeTargetExtension(value) : NormalizeExtension(value);
     if (!ext) {
       in.fail(option + " 不是支持的格式: " + value);
       return false;
@@ -146,14 +160,24 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
     } else if (arg == "--strip") {
       command.request.encode.keepMetadata = false;
     } else if (arg == "--quality") {
-      ok = in.takeInt(arg, command.request.encode.jpegQuality);
-      if (ok && (command.request.encode.jpegQuality < 1 || command.request.encode.jpegQuality > 100))
-        ok = (in.fail("--quality 必须在 1 到 100 之间"), false);
+      // One quality for whichever format is written, on that encoder's own scale.
+      std::int32_t quality = 0;
+      ok = in.takeInt(arg, quality);
+      if (ok && (quality < 0 || quality > 100)) ok = (in.fail("--quality 必须在 0 到 100 之间"), false);
+      imaging::EncodeOptions& encode = command.request.encode;
+      encode.jpegQuality = std::max(quality, 1);  // libjpeg's scale starts at 1
+      encode.webpQuality = encode.avifQuality = encode.jxlQuality = quality;
+    } else if (arg == "--lossless") {
+      command.request.encode.lossless = true;
+    } else if (arg == "--effort") {
+      ok = in.takeInt(arg, command.request.encode.effort);
+      if (ok && (command.request.encode.effort < 1 || command.request.encode.effort > 9))
+        ok = (in.fail("--effort 必须在 1 到 9 之间"), false);
     } else if (verb == Verb::Convert && arg == "--to") {
-      ok = extensionOption(arg, convert.targetExtension);
+      ok = extensionOption(arg, convert.targetExtension, true);
     } else if (verb == Verb::Convert && arg == "--from") {
       std::string from;
-      ok = extensionOption(arg, from);
+      ok = extensionOption(arg, from, false);
       convert.sourceExtension = from;
     } else if (verb == Verb::Scale && arg == "--percent") {
       if (scaleGiven && !scale.keepAspect) return Result<Command>::failure("--percent 和 --size 只能用一个");
@@ -171,7 +195,7 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
       rectGiven = true;
     } else if (verb == Verb::Crop && arg == "--ext") {
       std::string ext;
-      ok = extensionOption(arg, ext);
+      ok = extensionOption(arg, ext, true);
       crop.outputExtension = ext;
     } else if (verb == Verb::Watermark && arg == "--at") {
       ok = in.takeInt(arg, watermark.left) && in.takeInt(arg, watermark.top);

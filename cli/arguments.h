@@ -24,8 +24,12 @@ Result<Command> ParseArguments(int argc, const char* const* argv);
 // "#RRGGBB" or a decimal Windows colour value (0x00BBGGRR) -> 0x00BBGGRR.
 std::optional<std::uint32_t> ParseColour(const std::string& text);
 
-// "jpg", ".JPG" ... -> ".jpg"; nullopt for anything but the five formats.
+// "jpg", ".JPG", "HEIF" ... -> ".jpg", ".heif": any extension of a format,
+// lower case with its dot; nullopt for one that names no format.
 std::optional<std::string> NormalizeExtension(const std::string& text);
+// The same for a format to write: its listed extension ("jpeg" -> ".jpg");
+// nullopt for a format that is only read (HEIF).
+std::optional<std::string> NormalizeTargetExtension(const std::string& text);
 
 extern const char* const kUsage;
 

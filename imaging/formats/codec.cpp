@@ -25,9 +25,9 @@ Result<PictureSize> ProbePictureSize(ByteView bytes) {
 
 void AddMetadata(Bytes& encoded, Format format, const PictureMetadata& metadata, MetadataNotes* notes) {
   const FormatRow* row = FindFormat(format);
-  if (!row || !row->addMetadata) return;
+  if (!row || !row->metadata.any()) return;
   if (notes) notes->insert(notes->end(), metadata.notes.begin(), metadata.notes.end());
-  if (metadata.empty()) return;
+  if (metadata.empty() || !row->addMetadata) return;
   row->addMetadata(encoded, metadata, notes);
 }
 

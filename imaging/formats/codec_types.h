@@ -5,7 +5,7 @@
 namespace vantrel::imaging {
 
 // The picture formats of the program; the numbers are its format codes.
-enum class Format : int { Bmp = 1, Jpeg = 2, Gif = 3, Tiff = 4, Png = 5 };
+enum class Format : int { Bmp = 1, Jpeg = 2, Gif = 3, Tiff = 4, Png = 5, Webp = 6, Avif = 7, Jxl = 8, Heif = 9 };
 
 struct EncodeOptions {
   int jpegQuality = 90;

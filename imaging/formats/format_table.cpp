@@ -28,7 +28,8 @@ const FormatRow* FindFormat(Format format) {
 
 const FormatRow* SniffFormat(ByteView bytes) {
   for (const FormatRow& row : kFormats) {
-    if (std::any_of(row.magic.begin(), row.magic.end(), [&](const Magic& m) { return matches(bytes, m); }))
+    if (std::any_of(row.magic.begin(), row.magic.end(), [&](const Magic& m) { return matches(bytes, m); }) ||
+        (row.recognise && row.recognise(bytes)))
       return &row;
   }
   return nullptr;

@@ -6,15 +6,19 @@
 
 #include "common/bytes.h"
 #include "common/result.h"
+#include "imaging/formats/avif/avif_codec.h"
 #include "imaging/formats/bmp/bmp_codec.h"
 #include "imaging/formats/codec_types.h"
 #include "imaging/formats/gif/gif_codec.h"
+#include "imaging/formats/heif/heif_codec.h"
 #include "imaging/formats/jpeg/jpeg_codec.h"
 #include "imaging/formats/jpeg/metadata_jpeg.h"
+#include "imaging/formats/jxl/jxl_codec.h"
 #include "imaging/formats/png/metadata_png.h"
 #include "imaging/formats/png/png_codec.h"
 #include "imaging/formats/tiff/metadata_tiff.h"
 #include "imaging/formats/tiff/tiff_codec.h"
+#include "imaging/formats/webp/webp_codec.h"
 #include "imaging/pixels/bitmap.h"
 
 // Every format the program knows, in one row each: how its files are named and
@@ -58,6 +62,9 @@ struct FormatRow {
   // The decoder that also says what it worked around; nullptr where decode
   // has nothing to say.
   Result<Bitmap> (*decodeNoting)(ByteView, MetadataNotes&) = nullptr;
+  // For signatures that are not at a fixed place (the brands of a file type
+  // box); nullptr where the magic bytes say it all.
+  bool (*recognise)(ByteView) = nullptr;
 
   constexpr bool writable() const { return encode != nullptr; }
 };
@@ -80,6 +87,18 @@ inline constexpr FormatRow kFormats[] = {
      {{{0, std::string_view("II*\0", 4)}, {0, std::string_view("MM\0*", 4)}, {0, std::string_view("II+\0", 4)},
        {0, std::string_view("MM\0+", 4)}}},
      kCameraMetadata, true, DecodeTiff, ProbeTiff, ReadTiffMetadata, AddTiffMetadata, EncodeTiff},
+    // The newer formats, after the five the window was designed with. Their
+    // decoders read the metadata with the pixels; AVIF and JPEG XL encoders
+    // take it before they encode, so their second step only reports.
+    {Format::Webp, ".webp", {}, {{{8, "WEBP"}}}, kCameraMetadata, true,
+     DecodeWebp, ProbeWebp, nullptr, AddWebpMetadata, EncodeWebp},
+    {Format::Avif, ".avif", {}, {}, kCameraMetadata, true,
+     DecodeAvif, ProbeAvif, nullptr, nullptr, EncodeAvif, nullptr, IsAvifFile},
+    {Format::Jxl, ".jxl", {}, {{{0, "\xFF\x0A"}, {0, std::string_view("\0\0\0\x0CJXL \r\n\x87\n", 12)}}},
+     kCameraMetadata, true, DecodeJxl, ProbeJxl, nullptr, NoteJxlMetadata, EncodeJxl},
+    // Read only: HEVC encoding is not offered.
+    {Format::Heif, ".heic", {"heif", "hif"}, {}, kCameraMetadata, true,
+     DecodeHeif, ProbeHeif, nullptr, nullptr, nullptr, nullptr, IsHeifFile},
 };
 
 // The row of a format; nullptr for a number that names none.

@@ -49,11 +49,50 @@ TEST(Arguments, EachVerbFillsItsRequest) {
   EXPECT_EQ(watermark->watermarkText->colour, 0x0080FFu);
 }
 
+TEST(Arguments, NewerFormatsTheirAliasesQualityLosslessAndEffort) {
+  const struct {
+    const char* to;
+    const char* from;
+    const char* target;  // what is written
+    const char* source;  // the pattern of the sources
+  } cases[] = {
+      {"webp", "heic", ".webp", ".heic"}, {".AVIF", "HEIF", ".avif", ".heif"}, {"jxl", "hif", ".jxl", ".hif"},
+      {"jpeg", "tif", ".jpg", ".tif"},    {"JPE", ".webp", ".jpg", ".webp"},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parse({"convert", "--to", c.to, "--from", c.from, "-o", "/out", "a"});
+    ASSERT_TRUE(parsed) << c.to << ": " << parsed.error();
+    const auto& convert = std::get<batch::ConvertParams>(parsed->request.operation);
+    EXPECT_EQ(convert.targetExtension, c.target);
+    EXPECT_EQ(convert.sourceExtension, c.source);
+  }
+  // Each encoder keeps its own default until a quality is given; then all take it.
+  auto plain = parse({"convert", "--to", "avif", "-o", "/out", "a.jpg"});
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->request.encode.jpegQuality, 90);
+  EXPECT_EQ(plain->request.encode.webpQuality, 80);
+  EXPECT_EQ(plain->request.encode.avifQuality, 60);
+  EXPECT_EQ(plain->request.encode.jxlQuality, 90);
+  EXPECT_FALSE(plain->request.encode.lossless);
+  EXPECT_EQ(plain->request.encode.effort, 0);
+  auto tuned = parse({"convert", "--to", "webp", "--quality", "0", "--lossless", "--effort", "9", "-o", "/out", "a.jpg"});
+  ASSERT_TRUE(tuned) << tuned.error();
+  EXPECT_EQ(tuned->request.encode.webpQuality, 0);
+  EXPECT_EQ(tuned->request.encode.jpegQuality, 1);
+  EXPECT_TRUE(tuned->request.encode.lossless);
+  EXPECT_EQ(tuned->request.encode.effort, 9);
+  for (const char* effort : {"0", "10"})
+    EXPECT_FALSE(parse({"convert", "--to", "jxl", "--effort", effort, "-o", "/out", "a.jpg"})) << effort;
+  EXPECT_FALSE(parse({"convert", "--to", "jxl", "--quality", "101", "-o", "/out", "a.jpg"}));
+  EXPECT_FALSE(parse({"crop", "--rect", "1", "2", "3", "4", "--ext", "heic", "-o", "/out", "a.jpg"}));
+}
+
 TEST(Arguments, BadArgumentsAreRefusedWithAReason) {
   const std::vector<std::vector<const char*>> bad = {
       {},
       {"resize", "-o", "/out", "a.jpg"},
-      {"convert", "--to", "webp", "-o", "/out", "a.jpg"},
+      {"convert", "--to", "psd", "-o", "/out", "a.jpg"},
+      {"convert", "--to", "heic", "-o", "/out", "a.jpg"},
       {"convert", "--to", "png", "a.jpg"},
       {"convert", "--to", "png", "-o", "/out"},
       {"scale", "--percent", "abc", "-o", "/out", "a.jpg"},

@@ -66,7 +66,9 @@ TEST(CodecDispatch, UnknownBytesFormatsAndEmptyPicturesAreRefused) {
   EXPECT_FALSE(ProbePictureSize(junk).ok());
   EXPECT_FALSE(DecodePicture(Bytes{}).ok());
   const Bitmap picture = testing::NaturalPicture(8, 8);
-  for (int code : {0, 6, -1}) EXPECT_FALSE(EncodePicture(picture, static_cast<Format>(code)).ok()) << code;
+  for (int code : {0, 10, -1}) EXPECT_FALSE(EncodePicture(picture, static_cast<Format>(code)).ok()) << code;
+  // HEIF is read only.
+  EXPECT_FALSE(EncodePicture(picture, Format::Heif).ok());
   for (Format format : kAllFormats) {
     auto refused = EncodePicture(Bitmap{}, format);
     EXPECT_FALSE(refused.ok()) << NameOf(format);

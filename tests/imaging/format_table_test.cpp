@@ -48,7 +48,9 @@ TEST(FormatForExtension, LetterCaseAndOtherNamesCountOnlyWhereAsked) {
     std::optional<Format> format;
   } cases[] = {
       {"jpg", {}, Format::Jpeg},       {"JPEG", {}, Format::Jpeg},      {"jpe", {}, Format::Jpeg},
-      {"Tif", {}, Format::Tiff},       {"bmp", {}, Format::Bmp},        {"webp", {}, std::nullopt},
+      {"Tif", {}, Format::Tiff},       {"bmp", {}, Format::Bmp},        {"webp", {}, Format::Webp},
+      {"HEIF", {}, Format::Heif},      {"hif", {}, Format::Heif},       {"hif", listed, std::nullopt},
+      {"jxl", exact, Format::Jxl},     {"psd", {}, std::nullopt},
       {"", {}, std::nullopt},          {".png", {}, std::nullopt},      {"pn", {}, std::nullopt},
       {"JPG", listed, Format::Jpeg},   {"jpeg", listed, std::nullopt},  {"tif", listed, std::nullopt},
       {"gif", exact, Format::Gif},     {"GIF", exact, std::nullopt},    {"tiff", exact, Format::Tiff},
@@ -67,8 +69,10 @@ TEST(FormatTable, OnlyTheCameraFormatsCarryMetadata) {
   EXPECT_TRUE(FormatCarriesMetadata(Format::Tiff));
   EXPECT_FALSE(FormatCarriesMetadata(Format::Bmp));
   EXPECT_FALSE(FormatCarriesMetadata(Format::Gif));
+  for (Format format : {Format::Webp, Format::Avif, Format::Jxl, Format::Heif})
+    EXPECT_TRUE(FormatCarriesMetadata(format)) << ExtensionForFormat(format);
   EXPECT_FALSE(FormatCarriesMetadata(static_cast<Format>(0)));
-  EXPECT_EQ(ExtensionForFormat(static_cast<Format>(6)), "");
+  EXPECT_EQ(ExtensionForFormat(static_cast<Format>(10)), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "codec_test_pictures.h"
 #include "imaging/formats/avif/avif_codec.h"
+#include "imaging/formats/codec.h"
 #include "imaging/formats/heif/heif_codec.h"
 #include "imaging/formats/jxl/jxl_codec.h"
 #include "imaging/formats/webp/webp_codec.h"
@@ -130,7 +131,7 @@ TEST(HostileNewFormats, HugeDeclaredSizesAreRefusedCheaply) {
   Bitmap small = testing::NaturalPicture(16, 16, 3);
   small.metadata().exif = largeExif(64);
   // A WebP with metadata has the extended header, whose canvas size is patched.
-  Bytes webp = EncodeWebp(small, {}).value();
+  Bytes webp = EncodePicture(small, Format::Webp).value();
   ASSERT_EQ(std::memcmp(webp.data() + 12, "VP8X", 4), 0);
   for (std::size_t at : {24u, 27u}) webp[at] = 0x9F, webp[at + 1] = 0x86, webp[at + 2] = 0x01;  // 99999
   vantrel::testing::HeifPicture heif;
@@ -171,7 +172,7 @@ TEST(HostileNewFormats, MetadataFarLargerThanTheFileCostsLittle) {
   Bitmap small = testing::NaturalPicture(16, 16, 3);
   small.metadata().exif = largeExif(64);
   // The EXIF chunk, last in the file, claims 2 GB.
-  Bytes webp = EncodeWebp(small, {}).value();
+  Bytes webp = EncodePicture(small, Format::Webp).value();
   const std::size_t exifChunk = find(webp, {'E', 'X', 'I', 'F'});
   ASSERT_LT(exifChunk, webp.size());
   put32be(webp, exifChunk + 4, 0);

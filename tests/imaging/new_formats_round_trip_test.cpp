@@ -25,19 +25,24 @@ using testing::NaturalPicture;
 using testing::Psnr;
 using testing::SamePixels;
 
+// Through the format table: encoded by format, decoded and probed by content.
 struct Codec {
   const char* name;
-  std::function<Result<Bytes>(const Bitmap&, const EncodeOptions&)> encode;
-  std::function<Result<Bitmap>(ByteView)> decode;
-  std::function<Result<PictureSize>(ByteView)> probe;
+  Format format;
   double psnrAtDefault;  // the floor at the format's default quality
+
+  Result<Bytes> encode(const Bitmap& b, const EncodeOptions& o, MetadataNotes* notes = nullptr) const {
+    return EncodePicture(b, format, o, notes);
+  }
+  static Result<Bitmap> decode(ByteView bytes) { return DecodePicture(bytes); }
+  static Result<PictureSize> probe(ByteView bytes) { return ProbePictureSize(bytes); }
 };
 
 const std::vector<Codec>& Codecs() {
   static const std::vector<Codec> codecs = {
-      {"WebP", [](const Bitmap& b, const EncodeOptions& o) { return EncodeWebp(b, o); }, DecodeWebp, ProbeWebp, 38.0},
-      {"AVIF", [](const Bitmap& b, const EncodeOptions& o) { return EncodeAvif(b, o); }, DecodeAvif, ProbeAvif, 36.0},
-      {"JPEG XL", [](const Bitmap& b, const EncodeOptions& o) { return EncodeJxl(b, o); }, DecodeJxl, ProbeJxl, 40.0},
+      {"WebP", Format::Webp, 38.0},
+      {"AVIF", Format::Avif, 36.0},
+      {"JPEG XL", Format::Jxl, 40.0},
   };
   return codecs;
 }
@@ -195,7 +200,7 @@ TEST(NewFormatsRoundTrip, MetadataTravelsThroughEachFormat) {
 TEST(NewFormatsRoundTrip, AProfileLibjxlCannotUseIsLeftOutWithANote) {
   const Bitmap camera = DecodePicture(MetadataFixture("camera.jpg")).value();  // its profile has no tags
   MetadataNotes notes;
-  auto encoded = EncodeJxl(camera, {}, &notes);
+  auto encoded = EncodePicture(camera, Format::Jxl, {}, &notes);
   ASSERT_TRUE(encoded) << encoded.error();
   EXPECT_EQ(notes, MetadataNotes{"ICC 颜色配置无法写入 JPEG XL, 已按 sRGB 写入"});
   const Bitmap back = DecodeJxl(encoded.value()).value();
@@ -205,7 +210,7 @@ TEST(NewFormatsRoundTrip, AProfileLibjxlCannotUseIsLeftOutWithANote) {
 
 TEST(NewFormatsRoundTrip, WebpMetadataIsReadByExiv2) {
   const Bitmap camera = DecodePicture(MetadataFixture("camera.jpg")).value();
-  const auto read = testing::ReadWithExiv2(EncodeWebp(camera, {}).value());
+  const auto read = testing::ReadWithExiv2(EncodePicture(camera, Format::Webp).value());
   testing::ExpectCameraData(read);
   EXPECT_EQ(read.icc, camera.metadata().icc);
 }
@@ -271,7 +276,7 @@ TEST(NewFormatsRoundTrip, DamagedFilesAreRefusedWithAReason) {
         {"first half", testing::Prefix(whole, whole.size() / 2)},
         {"all but the last byte", testing::Prefix(whole, whole.size() - 1)},
     };
-    testing::ExpectRefusedWithReason(codec.decode, damaged);
+    testing::ExpectRefusedWithReason(Codec::decode, damaged);
   }
 }
 

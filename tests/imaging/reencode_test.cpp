@@ -104,7 +104,8 @@ TEST(ReencodePicture, UnknownFormatOrUndecodableSourceFails) {
     Format format;
   } cases[] = {
       {"format 0", PngSource(), static_cast<Format>(0)},
-      {"format 6", PngSource(), static_cast<Format>(6)},
+      {"format 10", PngSource(), static_cast<Format>(10)},
+      {"a format only read", PngSource(), Format::Heif},
       {"not a picture", Bytes(100, 'x'), Format::Png},
       {"damaged PNG", testing::Prefix(PngSource(), 60), Format::Jpeg},
   };

@@ -10,11 +10,12 @@ TEST(AddDialogPatterns, ChosenFormatFirstThenTheOthersInListOrder) {
     const char* chosen;
     QStringList patterns;
   } cases[] = {
-      {".bmp", {"*.bmp", "*.jpg", "*.gif", "*.png", "*.tiff"}},
-      {".png", {"*.png", "*.jpg", "*.bmp", "*.gif", "*.tiff"}},
-      {".tiff", {"*.tiff", "*.jpg", "*.bmp", "*.gif", "*.png"}},
-      {".jpg", {"*.jpg", "*.bmp", "*.gif", "*.png", "*.tiff"}},
-      {"", {"*", "*.jpg", "*.bmp", "*.gif", "*.png", "*.tiff"}},
+      {".bmp", {"*.bmp", "*.jpg", "*.gif", "*.png", "*.tiff", "*.webp", "*.avif", "*.jxl", "*.heic"}},
+      {".png", {"*.png", "*.jpg", "*.bmp", "*.gif", "*.tiff", "*.webp", "*.avif", "*.jxl", "*.heic"}},
+      {".tiff", {"*.tiff", "*.jpg", "*.bmp", "*.gif", "*.png", "*.webp", "*.avif", "*.jxl", "*.heic"}},
+      {".jpg", {"*.jpg", "*.bmp", "*.gif", "*.png", "*.tiff", "*.webp", "*.avif", "*.jxl", "*.heic"}},
+      {"", {"*", "*.jpg", "*.bmp", "*.gif", "*.png", "*.tiff", "*.webp", "*.avif", "*.jxl", "*.heic"}},
+      {".heic", {"*.heic", "*.jpg", "*.bmp", "*.gif", "*.png", "*.tiff", "*.webp", "*.avif", "*.jxl"}},
   };
   for (const auto& c : cases) EXPECT_EQ(AddDialogPatterns(c.chosen), c.patterns) << c.chosen;
 }

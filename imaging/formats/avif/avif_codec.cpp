@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "imaging/formats/bmff/ftyp_brands.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/metadata/exif_orientation.h"
 #include "imaging/metadata/metadata_blocks.h"
@@ -117,6 +118,8 @@ void setMetadata(avifImage& image, const PictureMetadata& metadata) {
 
 }  // namespace
 
+bool IsAvifFile(ByteView bytes) { return HasFileTypeBrand(bytes, {"avif", "avis"}); }
+
 int AvifQuantizerForQuality(int quality) {
   return ((100 - std::clamp(quality, 0, 100)) * 63 + 50) / 100;
 }
@@ -161,7 +164,7 @@ Result<Bitmap> DecodeAvif(ByteView bytes) {
   return upright;
 }
 
-Result<Bytes> EncodeAvif(const Bitmap& bitmap, const EncodeOptions& options, MetadataNotes* /*notes*/) {
+Result<Bytes> EncodeAvif(const Bitmap& bitmap, const EncodeOptions& options) {
   return EncodeAvifWith(kChosenAv1Encoder, bitmap, options);
 }
 

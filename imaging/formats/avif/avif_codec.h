@@ -11,8 +11,11 @@ namespace vantrel::imaging {
 
 Result<Bitmap> DecodeAvif(ByteView bytes);
 Result<PictureSize> ProbeAvif(ByteView bytes);
-// Carries the picture's metadata when options.keepMetadata is set.
-Result<Bytes> EncodeAvif(const Bitmap& bitmap, const EncodeOptions& options, MetadataNotes* notes = nullptr);
+// Whether the file type box names AVIF (still or sequence).
+bool IsAvifFile(ByteView bytes);
+// Carries the picture's metadata when options.keepMetadata is set: libavif
+// takes it before it encodes.
+Result<Bytes> EncodeAvif(const Bitmap& bitmap, const EncodeOptions& options = {});
 
 // The AV1 encoders libavif is built with. EncodeAvif uses the one chosen by
 // measurement; the benchmark compares them all.

@@ -246,7 +246,15 @@ Result<PictureSize> ProbeJxl(ByteView bytes) {
 
 Result<Bitmap> DecodeJxl(ByteView bytes) { return Reader(bytes).read(false); }
 
-Result<Bytes> EncodeJxl(const Bitmap& bitmap, const EncodeOptions& options, MetadataNotes* notes) {
+void NoteJxlMetadata(Bytes& /*jxl*/, const PictureMetadata& metadata, MetadataNotes* notes) {
+  if (!notes || metadata.icc.empty()) return;
+  JxlBasicInfo info;
+  JxlEncoderInitBasicInfo(&info);
+  info.xsize = info.ysize = 1;
+  if (!usableProfile(info, metadata.icc)) notes->emplace_back(kIccNotWritten);
+}
+
+Result<Bytes> EncodeJxl(const Bitmap& bitmap, const EncodeOptions& options) {
   if (options.jxlQuality < 0 || options.jxlQuality > 100) return Result<Bytes>::failure("JPEG XL 质量须在 0 到 100 之间");
   JxlEncoderPtr owned = JxlEncoderMake(nullptr);
   if (!owned) return Result<Bytes>::failure("JPEG XL 编码器无法启动");
@@ -281,7 +289,6 @@ Result<Bytes> EncodeJxl(const Bitmap& bitmap, const EncodeOptions& options, Meta
     if (JxlEncoderSetExtraChannelInfo(encoder, 0, &channel) != JXL_ENC_SUCCESS) return encodeFailure<Bytes>(encoder);
   }
   const bool iccUsable = !metadata.icc.empty() && usableProfile(info, metadata.icc);
-  if (!metadata.icc.empty() && !iccUsable && notes) notes->emplace_back(kIccNotWritten);
   if (iccUsable) {
     if (JxlEncoderSetICCProfile(encoder, metadata.icc.data(), metadata.icc.size()) != JXL_ENC_SUCCESS)
       return encodeFailure<Bytes>(encoder);

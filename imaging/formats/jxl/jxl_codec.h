@@ -3,6 +3,7 @@
 #include "common/result.h"
 #include "imaging/pixels/bitmap.h"
 #include "imaging/formats/codec_types.h"
+#include "imaging/pixels/picture_metadata.h"
 
 // JPEG XL through libjxl: lossy and lossless, alpha; of an animation, the
 // first frame. The codestream's orientation is applied on reading.
@@ -10,9 +11,12 @@ namespace vantrel::imaging {
 
 Result<Bitmap> DecodeJxl(ByteView bytes);
 Result<PictureSize> ProbeJxl(ByteView bytes);
-// Carries the picture's metadata when options.keepMetadata is set; a profile
-// libjxl cannot use is left out, and notes says so.
-Result<Bytes> EncodeJxl(const Bitmap& bitmap, const EncodeOptions& options, MetadataNotes* notes = nullptr);
+// Carries the picture's metadata when options.keepMetadata is set: libjxl
+// takes it before it encodes. A profile libjxl cannot use is left out and the
+// colours are written as sRGB.
+Result<Bytes> EncodeJxl(const Bitmap& bitmap, const EncodeOptions& options = {});
+// The notes of what EncodeJxl left out of the blocks; the file is not touched.
+void NoteJxlMetadata(Bytes& jxl, const PictureMetadata& metadata, MetadataNotes* notes);
 
 // The Butteraugli distance of a quality 0 to 100, as cjxl maps it:
 // 0.1 + (100 - q) * 0.09 from quality 30 up (quality 90 is distance 1),

@@ -134,7 +134,7 @@ struct MuxCloser {
   void operator()(WebPMux* mux) const { WebPMuxDelete(mux); }
 };
 
-Result<Bytes> withMetadata(Bytes encoded, const PictureMetadata& metadata) {
+Result<Bytes> withMetadata(const Bytes& encoded, const PictureMetadata& metadata) {
   const WebPData image{encoded.data(), encoded.size()};
   std::unique_ptr<WebPMux, MuxCloser> mux(WebPMuxCreate(&image, 0));
   if (!mux) return Result<Bytes>::failure("WebP 元数据写入失败");
@@ -179,7 +179,13 @@ Result<Bitmap> DecodeWebp(ByteView bytes) {
   return picture;
 }
 
-Result<Bytes> EncodeWebp(const Bitmap& bitmap, const EncodeOptions& options, MetadataNotes* /*notes*/) {
+void AddWebpMetadata(Bytes& webp, const PictureMetadata& metadata, MetadataNotes* notes) {
+  auto assembled = withMetadata(webp, metadata);
+  if (assembled) webp = std::move(assembled).value();
+  else if (notes) notes->emplace_back("无法写入 WebP 的元数据, 已省略");
+}
+
+Result<Bytes> EncodeWebp(const Bitmap& bitmap, const EncodeOptions& options) {
   if (options.webpQuality < 0 || options.webpQuality > 100) return Result<Bytes>::failure("WebP 质量须在 0 到 100 之间");
   if (bitmap.width() > WEBP_MAX_DIMENSION || bitmap.height() > WEBP_MAX_DIMENSION)
     return Result<Bytes>::failure("图片过大, WebP 最多 16383 x 16383 像素");
@@ -214,9 +220,7 @@ Result<Bytes> EncodeWebp(const Bitmap& bitmap, const EncodeOptions& options, Met
   if (!done) return Result<Bytes>::failure("WebP 编码失败 (error " + std::to_string(picture.error_code) + ")");
   Bytes encoded = TakeBuffer(writer.size);
   std::copy_n(writer.mem, writer.size, encoded.data());
-  const PictureMetadata& metadata = bitmap.metadata();
-  if (!options.keepMetadata || metadata.empty()) return encoded;
-  return withMetadata(std::move(encoded), metadata);
+  return encoded;
 }
 
 }  // namespace vantrel::imaging

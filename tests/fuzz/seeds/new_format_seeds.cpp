@@ -8,9 +8,7 @@
 #include <string>
 
 #include "fuzz/seeds/seeds.h"
-#include "imaging/formats/avif/avif_codec.h"
-#include "imaging/formats/jxl/jxl_codec.h"
-#include "imaging/formats/webp/webp_codec.h"
+#include "imaging/formats/codec.h"
 #include "support/heif_files.h"
 
 namespace vantrel::fuzz::seeds {
@@ -106,11 +104,11 @@ void MakeNewFormatSeeds(const std::filesystem::path& out) {
     for (bool metadata : {false, true}) {
       const Bitmap b = picture(24, 16, channels, metadata);
       const std::string name = std::to_string(channels) + (metadata ? "-metadata" : "");
-      Write(out / "webp", "lossy-" + name + ".webp", imaging::EncodeWebp(b, {}).value());
-      Write(out / "webp", "lossless-" + name + ".webp", imaging::EncodeWebp(b, lossless).value());
-      Write(out / "avif", "lossy-" + name + ".avif", imaging::EncodeAvif(b, fast).value());
-      Write(out / "jxl", "lossy-" + name + ".jxl", imaging::EncodeJxl(b, fast).value());
-      Write(out / "jxl", "lossless-" + name + ".jxl", imaging::EncodeJxl(b, lossless).value());
+      Write(out / "webp", "lossy-" + name + ".webp", imaging::EncodePicture(b, imaging::Format::Webp, {}).value());
+      Write(out / "webp", "lossless-" + name + ".webp", imaging::EncodePicture(b, imaging::Format::Webp, lossless).value());
+      Write(out / "avif", "lossy-" + name + ".avif", imaging::EncodePicture(b, imaging::Format::Avif, fast).value());
+      Write(out / "jxl", "lossy-" + name + ".jxl", imaging::EncodePicture(b, imaging::Format::Jxl, fast).value());
+      Write(out / "jxl", "lossless-" + name + ".jxl", imaging::EncodePicture(b, imaging::Format::Jxl, lossless).value());
     }
   Write(out / "webp", "animated.webp", animatedWebp());
   Write(out / "avif", "10-bit-420.avif", deepAvif(10, AVIF_PIXEL_FORMAT_YUV420));
