@@ -35,7 +35,8 @@ Result<Bytes> EncodePicture(const Bitmap& bitmap, Format format, const EncodeOpt
                             MetadataNotes* notes) {
   if (bitmap.empty()) return Result<Bytes>::failure("没有可编码的图片");
   const FormatRow* row = FindFormat(format);
-  if (!row || !row->writable()) return Result<Bytes>::failure("未知的目标格式");
+  if (!row) return Result<Bytes>::failure("未知的目标格式");
+  if (!row->writable()) return Result<Bytes>::failure("不能写入 " + std::string(row->extension.substr(1)) + " 格式, 只能读取");
   auto encoded = row->encode(bitmap, options);
   if (encoded && options.keepMetadata) AddMetadata(encoded.value(), format, bitmap.metadata(), notes);
   return encoded;

@@ -1,5 +1,5 @@
 // A result's bytes always match its name: .jfif and .jif are JPEG names, and a
-// name of no known format (.webp, .bak, none) gets the format its source was
+// name of no known format (.psd, .bak, none) gets the format its source was
 // decoded from, whichever operation writes it.
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ TEST(OutputNames, EveryOperationWritesTheFormatItsResultIsNamedFor) {
     Format written;
   } sources[] = {
       {"a.jfif", Format::Jpeg, Format::Jpeg}, {"b.JIF", Format::Bmp, Format::Jpeg},
-      {"c.webp", Format::Png, Format::Png},   {"d.bak", Format::Bmp, Format::Bmp},
+      {"c.psd", Format::Png, Format::Png},    {"d.bak", Format::Bmp, Format::Bmp},
+      {"h.webp", Format::Png, Format::Webp},
       {"e", Format::Gif, Format::Gif},        {"f.old", Format::Tiff, Format::Tiff},
       {"g.jpg", Format::Png, Format::Jpeg},
   };
