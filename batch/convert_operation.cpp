@@ -33,9 +33,8 @@ class ConvertOperation final : public Operation {
     return BaseNameOf(sourcePath) + params_.targetExtension;
   }
 
-  Result<Bytes> transform(const std::string&, Bytes& source, SourceMode,
-                          imaging::MetadataNotes& notes) const override {
-    return imaging::Reencode(source, *targetFormat_, encode_, &notes);
+  Result<Bytes> transform(const std::string&, Bytes& source, imaging::MetadataNotes& notes) const override {
+    return imaging::ReencodePicture(source, *targetFormat_, encode_, &notes);
   }
 
   std::string completionText() const override { return "转换完毕"; }

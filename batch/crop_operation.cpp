@@ -31,8 +31,7 @@ class CropOperation final : public Operation {
     return BaseNameOf(sourcePath) + *params_.outputExtension;
   }
 
-  Result<Bytes> transform(const std::string& sourcePath, Bytes& source, SourceMode,
-                          imaging::MetadataNotes& notes) const override {
+  Result<Bytes> transform(const std::string& sourcePath, Bytes& source, imaging::MetadataNotes& notes) const override {
     const imaging::Format format = OutputFormatFor(outputFileName(sourcePath), source);
     // A BMP is cut byte for byte, keeping its bit depth and colour table. A
     // cut-out without pixels is left to the rules below, which refuse it.

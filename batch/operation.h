@@ -27,7 +27,7 @@ class Operation {
   // Turns the bytes of one source into the bytes to write; notes receives what
   // was dropped on the way (broken camera data, say) for the run report. The
   // operation may take the source bytes over; what it leaves the frame reuses.
-  virtual Result<Bytes> transform(const std::string& sourcePath, Bytes& source, SourceMode mode,
+  virtual Result<Bytes> transform(const std::string& sourcePath, Bytes& source,
                                   imaging::MetadataNotes& notes) const = 0;
   // An operation that needs only part of some sources (the rows of a cut-out)
   // may read them itself. nullopt hands the source back to the frame, which

@@ -29,12 +29,11 @@ Status writeResult(const PlannedPicture& picture, Result<Bytes>& result) {
 
 // Source and result buffers go back to the worker's kept buffers for the
 // next picture.
-Status processPicture(const Operation& operation, const PlannedPicture& picture, SourceMode mode,
-                      imaging::MetadataNotes& notes) {
+Status processPicture(const Operation& operation, const PlannedPicture& picture, imaging::MetadataNotes& notes) {
   if (auto partly = operation.transformPartly(picture.source, notes)) return writeResult(picture, *partly);
   auto source = files::ReadWholeFile(picture.source, files::kMaxWholeFile, imaging::TakeBuffer);
   if (!source) return Status::failure(source.error());
-  auto result = operation.transform(picture.source, source.value(), mode, notes);
+  auto result = operation.transform(picture.source, source.value(), notes);
   imaging::GiveBuffer(std::move(source).value());
   return writeResult(picture, result);
 }
@@ -103,7 +102,7 @@ RunReport RunOperation(const RunRequest& request, const Operation& operation, Ru
       Status status;
       imaging::MetadataNotes notes;
       try {
-        status = processPicture(operation, pictures[index], request.mode, notes);
+        status = processPicture(operation, pictures[index], notes);
       } catch (const std::bad_alloc&) {
         status = Status::failure("内存不足");
       } catch (const std::exception& e) {

@@ -37,8 +37,7 @@ class ScaleOperation final : public Operation {
 
   std::string outputFileName(const std::string& sourcePath) const override { return FileNameOf(sourcePath); }
 
-  Result<Bytes> transform(const std::string& sourcePath, Bytes& source, SourceMode,
-                          imaging::MetadataNotes& notes) const override {
+  Result<Bytes> transform(const std::string& sourcePath, Bytes& source, imaging::MetadataNotes& notes) const override {
     const imaging::Format format = OutputFormatFor(sourcePath, source);
     auto decoded = imaging::DecodePicture(source, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
@@ -46,7 +45,7 @@ class ScaleOperation final : public Operation {
     const imaging::Bitmap& picture = decoded.value();
     const std::int32_t width = params_.keepAspect ? percentOf(picture.width(), params_.percent) : params_.width;
     const std::int32_t height = params_.keepAspect ? percentOf(picture.height(), params_.percent) : params_.height;
-    auto scaled = imaging::ScaleBitmap(picture, width, height);
+    auto scaled = imaging::ScalePicture(picture, width, height);
     if (!scaled) return Result<Bytes>::failure(scaled.error());
     // A scaled picture is already a 24-bit BMP file in memory.
     if (format == imaging::Format::Bmp) return std::move(scaled).value().releaseFile();

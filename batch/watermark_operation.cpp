@@ -32,8 +32,7 @@ class WatermarkOperation final : public Operation {
 
   std::string outputFileName(const std::string& sourcePath) const override { return FileNameOf(sourcePath); }
 
-  Result<Bytes> transform(const std::string& sourcePath, Bytes& source, SourceMode,
-                          imaging::MetadataNotes& notes) const override {
+  Result<Bytes> transform(const std::string& sourcePath, Bytes& source, imaging::MetadataNotes& notes) const override {
     if (!watermark_) return Result<Bytes>::failure(check().value_or(""));
     const imaging::Format format = OutputFormatFor(sourcePath, source);
     // Negative offsets count as 0: a watermark misses a picture only to its right or below it.
@@ -42,7 +41,7 @@ class WatermarkOperation final : public Operation {
                       std::to_string(size->width) + "×" + std::to_string(size->height) + ") 之外, 图片未加水印");
     // A 24-bit BMP written back as BMP is stamped where it lies: headers,
     // padding and every other byte stay as they are.
-    if (format == imaging::Format::Bmp && imaging::StampWatermarkOnBmp(source, *watermark_, left_, top_)) return std::move(source);
+    if (format == imaging::Format::Bmp && imaging::CompositeWatermark(source, *watermark_, left_, top_)) return std::move(source);
 
     auto decoded = imaging::DecodePicture(source, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
@@ -54,7 +53,7 @@ class WatermarkOperation final : public Operation {
       decoded->metadata() = std::move(metadata);
     }
     imaging::Bitmap& picture = decoded.value();
-    if (const Status stamped = imaging::StampWatermark(picture, *watermark_, left_, top_); !stamped)
+    if (const Status stamped = imaging::CompositeWatermark(picture, *watermark_, left_, top_); !stamped)
       return Result<Bytes>::failure(stamped.error());
     if (format == imaging::Format::Bmp) return std::move(picture).releaseFile();
     return imaging::EncodePicture(picture, format, encode_, &notes);

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     Source source{mapWhole(argv[i]), {}};
     if (job == "scale") {
       auto picture = imaging::DecodePicture(source.bytes);
-      auto half = picture ? imaging::ScaleBitmap(picture.value(), picture->width() / 2, picture->height() / 2)
+      auto half = picture ? imaging::ScalePicture(picture.value(), picture->width() / 2, picture->height() / 2)
                           : Result<imaging::Bitmap>::failure(picture.error());
       if (!half) {
         std::fprintf(stderr, "%s: %s\n", argv[i], half.error().c_str());

@@ -60,13 +60,13 @@ void countPixels(benchmark::State& state, double pixelsPerIteration) {
 }
 
 void ScaleHalf(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ScaleBitmap(colourPicture(), kWidth / 2, kHeight / 2));
+  for (auto _ : state) benchmark::DoNotOptimize(ScalePicture(colourPicture(), kWidth / 2, kHeight / 2));
   countPixels(state, kWidth / 2.0 * kHeight / 2.0);
 }
 BENCHMARK(ScaleHalf)->Unit(benchmark::kMillisecond);
 
 void ScaleDouble(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ScaleBitmap(colourPicture(), kWidth * 2, kHeight * 2));
+  for (auto _ : state) benchmark::DoNotOptimize(ScalePicture(colourPicture(), kWidth * 2, kHeight * 2));
   countPixels(state, kWidth * 2.0 * kHeight * 2.0);
 }
 BENCHMARK(ScaleDouble)->Unit(benchmark::kMillisecond);
@@ -91,10 +91,16 @@ void StampWatermark688x264(benchmark::State& state) {
 }
 BENCHMARK(StampWatermark688x264)->Unit(benchmark::kMicrosecond);
 
-// The compositor on BMP bytes: copies the picture, then stamps; pixels of the picture.
+// The compositor on BMP bytes: prepares the watermark, copies the picture, then
+// stamps; pixels of the picture.
 void CompositeWatermarkOnBmp(benchmark::State& state) {
   const Bytes watermark = watermarkImage();
-  for (auto _ : state) benchmark::DoNotOptimize(CompositeWatermark(colourPicture().file(), watermark, 100, 300));
+  for (auto _ : state) {
+    const auto prepared = PreparedWatermark::fromBmp(watermark);
+    Bytes picture = colourPicture().file();
+    benchmark::DoNotOptimize(CompositeWatermark(picture, prepared.value(), 100, 300));
+    benchmark::DoNotOptimize(picture.data());
+  }
   countPixels(state, static_cast<double>(kWidth) * kHeight);
 }
 BENCHMARK(CompositeWatermarkOnBmp)->Unit(benchmark::kMillisecond);

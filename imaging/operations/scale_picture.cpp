@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "imaging/pixels/flatten.h"
-#include "imaging/formats/bmp/bmp_codec.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -45,7 +44,7 @@ void scaleRows(const Bitmap& source, Bitmap& out) {
 
 }  // namespace
 
-Result<Bitmap> ScaleBitmap(const Bitmap& source, std::int32_t width, std::int32_t height) {
+Result<Bitmap> ScalePicture(const Bitmap& source, std::int32_t width, std::int32_t height) {
   if (source.empty()) return Result<Bitmap>::failure("没有可缩放的图片");
   if (width <= 0 || height <= 0)
     return Result<Bitmap>::failure("缩放后的尺寸为 " + std::to_string(width) + "×" + std::to_string(height) +
@@ -58,14 +57,6 @@ Result<Bitmap> ScaleBitmap(const Bitmap& source, std::int32_t width, std::int32_
   }
   scaleRows<3>(source, made.value());
   return made;
-}
-
-Result<Bytes> ScalePicture(ByteView bmp, std::int32_t width, std::int32_t height) {
-  auto source = DecodeBmp(bmp);
-  if (!source) return Result<Bytes>::failure(source.error());
-  auto scaled = ScaleBitmap(source.value(), width, height);
-  if (!scaled) return Result<Bytes>::failure(scaled.error());
-  return std::move(scaled).value().releaseFile();
 }
 
 }  // namespace vantrel::imaging

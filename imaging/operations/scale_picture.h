@@ -10,11 +10,8 @@ namespace vantrel::imaging {
 // Nearest-neighbour resize to width x height, biased toward the right and lower
 // neighbour: destination column x (counted from 1) takes source column
 // trunc(x * sw / width - 1), rows likewise. The result is always 24 bits per
-// pixel; a picture with transparency is laid over white.
-Result<Bitmap> ScaleBitmap(const Bitmap& source, std::int32_t width, std::int32_t height);
-
-// The same on the bytes of a BMP file (any bit depth the BMP codec reads);
-// returns a 24-bit BMP file.
-Result<Bytes> ScalePicture(ByteView bmp, std::int32_t width, std::int32_t height);
+// pixel (a 24-bit BMP file in memory); a picture with transparency is laid
+// over white.
+Result<Bitmap> ScalePicture(const Bitmap& source, std::int32_t width, std::int32_t height);
 
 }  // namespace vantrel::imaging

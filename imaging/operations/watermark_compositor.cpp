@@ -53,28 +53,19 @@ void PreparedWatermark::stampOnto(std::uint8_t* pixels, std::int32_t width, std:
   }
 }
 
-Status StampWatermark(Bitmap& picture, const PreparedWatermark& watermark, std::int32_t left, std::int32_t top) {
+Status CompositeWatermark(Bitmap& picture, const PreparedWatermark& watermark, std::int32_t left,
+                          std::int32_t top) {
   if (picture.empty() || picture.channels() != 3) return Status::failure("只能在 24 位图片上添加水印");
   watermark.stampOnto(picture.pixels(), picture.width(), picture.height(), picture.stride(), left, top);
   return {};
 }
 
-Status StampWatermarkOnBmp(std::span<std::uint8_t> bmp, const PreparedWatermark& watermark, std::int32_t left,
-                           std::int32_t top) {
+Status CompositeWatermark(std::span<std::uint8_t> bmp, const PreparedWatermark& watermark, std::int32_t left,
+                          std::int32_t top) {
   const auto layout = ReadBmp24Layout(bmp);
   if (!layout) return Status::failure(layout.error());
   watermark.stampOnto(bmp.data() + layout->pixelOffset, layout->width, layout->height, layout->stride, left, top);
   return {};
-}
-
-Result<Bytes> CompositeWatermark(ByteView picture, ByteView watermark, std::int32_t left, std::int32_t top,
-                                 std::uint32_t keyColour) {
-  const auto prepared = PreparedWatermark::fromBmp(watermark, keyColour);
-  if (!prepared) return Result<Bytes>::failure(prepared.error());
-  Bytes result(picture.begin(), picture.end());
-  const Status stamped = StampWatermarkOnBmp(result, prepared.value(), left, top);
-  if (!stamped) return Result<Bytes>::failure(stamped.error());
-  return result;
 }
 
 }  // namespace vantrel::imaging

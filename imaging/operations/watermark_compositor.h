@@ -40,14 +40,10 @@ class PreparedWatermark {
   Bytes rows_;             // the watermark's pixels, top row first, 3 x width bytes each
 };
 
-// Stamps onto a decoded 3-channel picture in place.
-Status StampWatermark(Bitmap& picture, const PreparedWatermark& watermark, std::int32_t left, std::int32_t top);
-// Stamps onto the pixels of a 24-bit BMP file in place; headers and padding stay.
-Status StampWatermarkOnBmp(std::span<std::uint8_t> bmp, const PreparedWatermark& watermark, std::int32_t left,
-                           std::int32_t top);
-// The picture (24-bit BMP bytes) with the watermark (24-bit BMP bytes) stamped
-// on it; the inputs are not changed.
-Result<Bytes> CompositeWatermark(ByteView picture, ByteView watermark, std::int32_t left, std::int32_t top,
-                                 std::uint32_t keyColour = kWhiteKey);
+// Stamps the watermark onto a decoded 3-channel picture in place.
+Status CompositeWatermark(Bitmap& picture, const PreparedWatermark& watermark, std::int32_t left, std::int32_t top);
+// Stamps it onto the pixels of a 24-bit BMP file in place; headers and padding stay.
+Status CompositeWatermark(std::span<std::uint8_t> bmp, const PreparedWatermark& watermark, std::int32_t left,
+                          std::int32_t top);
 
 }  // namespace vantrel::imaging

@@ -27,7 +27,7 @@ using testing::TempDir;
 class EndlessOperation final : public Operation {
  public:
   std::string outputFileName(const std::string& source) const override { return BaseNameOf(source) + ".out"; }
-  Result<Bytes> transform(const std::string&, Bytes&, SourceMode, imaging::MetadataNotes&) const override {
+  Result<Bytes> transform(const std::string&, Bytes&, imaging::MetadataNotes&) const override {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < giveUp) {
       if (imaging::ShouldAbandon()) return Result<Bytes>::failure(imaging::kAbandoned);

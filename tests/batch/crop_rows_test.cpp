@@ -22,7 +22,7 @@ void expectSameAsWholeFileCut(const CropParams& params, const std::string& sourc
   const auto operation = MakeOperation(params, {});
   Bytes whole = ReadFile(source);
   imaging::MetadataNotes notes;
-  const auto expected = operation->transform(source, whole, SourceMode::Files, notes);
+  const auto expected = operation->transform(source, whole, notes);
 
   std::filesystem::remove_all(out);
   std::filesystem::create_directories(out);

@@ -19,7 +19,7 @@ using testing::TempDir;
 class SlowOperation final : public Operation {
  public:
   std::string outputFileName(const std::string& source) const override { return BaseNameOf(source) + ".out"; }
-  Result<Bytes> transform(const std::string&, Bytes& source, SourceMode, imaging::MetadataNotes&) const override {
+  Result<Bytes> transform(const std::string&, Bytes& source, imaging::MetadataNotes&) const override {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return source;
   }

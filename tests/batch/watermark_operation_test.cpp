@@ -4,6 +4,7 @@
 #include "imaging/support/raw_bmp.h"
 #include "imaging/operations/watermark_compositor.h"
 #include "support/operation_fixtures.h"
+#include "support/stamped_copy.h"
 
 namespace vantrel::batch {
 namespace {
@@ -57,7 +58,7 @@ TEST(WatermarkOperation, StampsA24BitBmpInPlaceInBothModes) {
   layout.headerSize = 108;
   const Bytes source = testing::MakeRawBmp(layout, [](int x, int y) { return static_cast<std::uint32_t>(x * 1000 + y); });
   dir.write("in/a.bmp", source);
-  const Bytes expected = imaging::CompositeWatermark(source, redSquare(), 30, -4).value();
+  const Bytes expected = testing::StampedCopy(source, redSquare(), 30, -4).value();
 
   for (SourceMode mode : {SourceMode::Files, SourceMode::Folders}) {
     const std::string out = Folder(dir, mode == SourceMode::Files ? "files" : "folders");

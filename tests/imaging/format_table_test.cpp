@@ -63,6 +63,18 @@ TEST(FormatForExtension, LetterCaseAndOtherNamesCountOnlyWhereAsked) {
   }
 }
 
+TEST(FormatCodeForExtension, NamesOfTheSameFormatGiveItsCode) {
+  const struct {
+    const char* extension;
+    Format code;
+  } cases[] = {
+      {"png", Format::Png},  {"PNG", Format::Png},   {"Jpg", Format::Jpeg}, {"jpg", Format::Jpeg}, {"jpeg", Format::Jpeg}, {"JPE", Format::Jpeg},
+      {"gif", Format::Gif},  {"tif", Format::Tiff},  {"TIFF", Format::Tiff}, {"bmp", Format::Bmp},  {"", Format::Bmp},      {"txt", Format::Bmp},
+      {"jp", Format::Bmp},   {"tiffx", Format::Bmp},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatCodeForExtension(c.extension), c.code) << c.extension;
+}
+
 TEST(FormatTable, OnlyTheCameraFormatsCarryMetadata) {
   EXPECT_TRUE(FormatCarriesMetadata(Format::Jpeg));
   EXPECT_TRUE(FormatCarriesMetadata(Format::Png));

@@ -19,6 +19,7 @@
 #include "imaging/operations/watermark_compositor.h"
 #include "support/resource_use.h"
 #include "support/temp_dir.h"
+#include "support/stamped_copy.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -106,7 +107,7 @@ std::string cropOutcome(const Bytes& bmp) {
 }
 
 std::string watermarkOutcome(const Bytes& bmp) {
-  auto stamped = CompositeWatermark(bmp, bmp, 0, 0);
+  auto stamped = testing::StampedCopy(bmp, bmp, 0, 0);
   return stamped ? std::string("stamped") : "refused: " + stamped.error();
 }
 

@@ -67,7 +67,7 @@ TEST(JpegWarnings, AWholePictureDespiteAWarningDecodesAsTheCleanFileWithANote) {
     EXPECT_NE(notes[0].find(file.noteNames), std::string::npos) << notes[0];
     // The note reaches the run report of a conversion too.
     MetadataNotes converted;
-    EXPECT_TRUE(Reencode(file.bytes, Format::Bmp, EncodeOptions{}, &converted).ok());
+    EXPECT_TRUE(ReencodePicture(file.bytes, Format::Bmp, EncodeOptions{}, &converted).ok());
     EXPECT_EQ(converted, notes);
   }
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "imaging/formats/bmp/bmp_codec.h"
 #include "support/raw_bmp.h"
 
 namespace vantrel::imaging {
@@ -31,7 +32,7 @@ struct MappingCase {
   std::vector<int> rows;     // source row of each destination row
 };
 
-TEST(ScaleBitmap, PicksTheRightAndLowerNeighbour) {
+TEST(ScalePicture, PicksTheRightAndLowerNeighbour) {
   const MappingCase cases[] = {
       {2, 1, 4, 2, {0, 0, 0, 1}, {0, 0}},            // 200 %: -0.5 truncates to 0
       {4, 2, 2, 1, {1, 3}, {1}},                     // halving takes columns 1 and 3
@@ -42,7 +43,7 @@ TEST(ScaleBitmap, PicksTheRightAndLowerNeighbour) {
   };
   for (const MappingCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.sourceWidth << "x" << c.sourceHeight << " -> " << c.width << "x" << c.height);
-    const auto scaled = ScaleBitmap(numbered(c.sourceWidth, c.sourceHeight), c.width, c.height);
+    const auto scaled = ScalePicture(numbered(c.sourceWidth, c.sourceHeight), c.width, c.height);
     ASSERT_TRUE(scaled) << scaled.error();
     ASSERT_EQ(scaled->width(), c.width);
     ASSERT_EQ(scaled->height(), c.height);
@@ -55,8 +56,8 @@ TEST(ScaleBitmap, PicksTheRightAndLowerNeighbour) {
   }
 }
 
-TEST(ScaleBitmap, HalvesAnOddSizedPictureAndEndsOnTheLastColumnAndRow) {
-  const auto scaled = ScaleBitmap(numbered(333, 201), 333 * 50 / 100, 201 * 50 / 100);
+TEST(ScalePicture, HalvesAnOddSizedPictureAndEndsOnTheLastColumnAndRow) {
+  const auto scaled = ScalePicture(numbered(333, 201), 333 * 50 / 100, 201 * 50 / 100);
   ASSERT_TRUE(scaled) << scaled.error();
   ASSERT_EQ(scaled->width(), 166);
   ASSERT_EQ(scaled->height(), 100);
@@ -67,8 +68,8 @@ TEST(ScaleBitmap, HalvesAnOddSizedPictureAndEndsOnTheLastColumnAndRow) {
   EXPECT_EQ(sourceRow(scaled.value(), 0, 99), 200);
 }
 
-TEST(ScaleBitmap, DistortsToAFixedSizeAndZeroesRowPadding) {
-  const auto scaled = ScaleBitmap(numbered(400, 200), 101, 100);
+TEST(ScalePicture, DistortsToAFixedSizeAndZeroesRowPadding) {
+  const auto scaled = ScalePicture(numbered(400, 200), 101, 100);
   ASSERT_TRUE(scaled) << scaled.error();
   EXPECT_EQ(scaled->stride(), 304u);
   for (int i = 0; i < scaled->height(); ++i) EXPECT_EQ(scaled->storedRow(i)[303], 0) << i;
@@ -76,11 +77,11 @@ TEST(ScaleBitmap, DistortsToAFixedSizeAndZeroesRowPadding) {
   EXPECT_EQ(sourceRow(scaled.value(), 0, 0), 1);
 }
 
-TEST(ScaleBitmap, LaysTransparentPicturesOverWhite) {
+TEST(ScalePicture, LaysTransparentPicturesOverWhite) {
   Bitmap source = Bitmap::create(2, 1, 4).value();
   const std::uint8_t pixels[] = {10, 20, 30, 255, 10, 20, 30, 0};
   std::copy(std::begin(pixels), std::end(pixels), source.row(0));
-  const auto scaled = ScaleBitmap(source, 4, 1);
+  const auto scaled = ScalePicture(source, 4, 1);
   ASSERT_TRUE(scaled) << scaled.error();
   ASSERT_EQ(scaled->channels(), 3);
   const std::uint8_t* row = scaled->row(0);
@@ -88,10 +89,10 @@ TEST(ScaleBitmap, LaysTransparentPicturesOverWhite) {
   EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), row));
 }
 
-TEST(ScaleBitmap, RefusesSizesWithoutPixelsOrBeyondTheLimit) {
+TEST(ScalePicture, RefusesSizesWithoutPixelsOrBeyondTheLimit) {
   const Bitmap source = numbered(4, 4);
   for (auto [w, h] : {std::pair{0, 5}, {5, 0}, {-1, 5}, {5, -3}, {16384 * 2, 16384 * 2}}) {
-    const auto scaled = ScaleBitmap(source, w, h);
+    const auto scaled = ScalePicture(source, w, h);
     EXPECT_FALSE(scaled) << w << "x" << h;
     if (!scaled) {
       EXPECT_FALSE(scaled.error().empty());
@@ -99,15 +100,18 @@ TEST(ScaleBitmap, RefusesSizesWithoutPixelsOrBeyondTheLimit) {
   }
 }
 
-TEST(ScalePicture, TurnsBmpBytesOfAnyDepthIntoA24BitBmp) {
+TEST(ScalePicture, TurnsAPalettedBmpIntoA24BitBmpFile) {
   testing::RawBmpLayout layout;
   layout.width = 4;
   layout.height = 2;
   layout.bits = 8;
   const Bytes paletted = testing::MakeRawBmp(layout, [](int x, int y) { return static_cast<std::uint32_t>(x + 4 * y); });
-  const auto scaled = ScalePicture(paletted, 2, 1);
+  const auto decoded = DecodeBmp(paletted);
+  ASSERT_TRUE(decoded) << decoded.error();
+  const auto scaled = ScalePicture(decoded.value(), 2, 1);
   ASSERT_TRUE(scaled) << scaled.error();
-  auto bitmap = Bitmap::adopt(scaled.value());
+  // The result's file is a 24-bit BMP as it stands.
+  auto bitmap = Bitmap::adopt(scaled->file());
   ASSERT_TRUE(bitmap) << bitmap.error();
   ASSERT_EQ(bitmap->channels(), 3);
   ASSERT_EQ(bitmap->width(), 2);
@@ -119,7 +123,7 @@ TEST(ScalePicture, TurnsBmpBytesOfAnyDepthIntoA24BitBmp) {
     EXPECT_EQ(p[1], 2 * index);
     EXPECT_EQ(p[2], index);
   }
-  EXPECT_FALSE(ScalePicture(Bytes{'B', 'M', 0, 0}, 2, 1));
+  EXPECT_FALSE(ScalePicture(Bitmap{}, 2, 1));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "support/raw_bmp.h"
+#include "support/stamped_copy.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -62,7 +63,7 @@ TEST(CompositeWatermark, StampsEveryNonKeyPixelInsideThePictureAndNothingElse) {
   for (const PlaceCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.pictureWidth << "x" << c.pictureHeight << " at " << c.left << "," << c.top);
     const Bytes picture = bmp24(c.pictureWidth, c.pictureHeight, picturePixel);
-    const auto result = CompositeWatermark(picture, mark, c.left, c.top);
+    const auto result = testing::StampedCopy(picture, mark, c.left, c.top);
     ASSERT_TRUE(result) << result.error();
     ASSERT_EQ(result->size(), picture.size());
     const int x0 = std::max(c.left, 0), y0 = std::max(c.top, 0);
@@ -84,7 +85,7 @@ TEST(CompositeWatermark, KeepsHeadersPaddingAndTheInputs) {
   const Bytes before = picture;
   const Bytes mark = bmp24(7, 5, markPixel);
   const Bytes markBefore = mark;
-  const auto result = CompositeWatermark(picture, mark, 0, 0);
+  const auto result = testing::StampedCopy(picture, mark, 0, 0);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(picture, before);
   EXPECT_EQ(mark, markBefore);
@@ -97,7 +98,7 @@ TEST(CompositeWatermark, LeavesPixelsOfAnyGivenKeyColourAlone) {
   // Key red (Windows layout 0x0000FF): stored as blue 0, green 0, red 255.
   const Bytes mark = bmp24(2, 1, [](int x, int) -> std::uint32_t { return x == 0 ? 0xFF0000u : 0xFFFFFFu; });
   const Bytes picture = bmp24(2, 1, picturePixel);
-  const auto result = CompositeWatermark(picture, mark, 0, 0, 0x0000FF);
+  const auto result = testing::StampedCopy(picture, mark, 0, 0, 0x0000FF);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(pixelAt(result.value(), 0, 0), picturePixel(0, 0));
   EXPECT_EQ(pixelAt(result.value(), 1, 0), 0xFFFFFFu);
@@ -118,8 +119,8 @@ TEST(CompositeWatermark, RefusesAnythingButSoundTwentyFourBitBmps) {
   hugeWidth[21] = 0x7F;
   const std::array<Bytes, 6> bad = {variant(8, 4), variant(32, 4), variant(24, -4), truncated, hugeWidth, Bytes(20, 'B')};
   for (std::size_t i = 0; i < bad.size(); ++i) {
-    EXPECT_FALSE(CompositeWatermark(bad[i], good, 0, 0)) << "picture " << i;
-    EXPECT_FALSE(CompositeWatermark(good, bad[i], 0, 0)) << "watermark " << i;
+    EXPECT_FALSE(testing::StampedCopy(bad[i], good, 0, 0)) << "picture " << i;
+    EXPECT_FALSE(testing::StampedCopy(good, bad[i], 0, 0)) << "watermark " << i;
   }
 }
 
@@ -129,11 +130,11 @@ TEST(StampWatermark, StampsADecodedPictureInPlaceLikeTheBytesForm) {
   ASSERT_TRUE(prepared) << prepared.error();
   Bitmap picture = Bitmap::adopt(bmp24(9, 6, picturePixel)).value();
   const Bytes original = picture.file();
-  ASSERT_TRUE(StampWatermark(picture, prepared.value(), 4, 2));
-  EXPECT_EQ(picture.file(), CompositeWatermark(original, mark, 4, 2).value());
+  ASSERT_TRUE(CompositeWatermark(picture, prepared.value(), 4, 2));
+  EXPECT_EQ(picture.file(), testing::StampedCopy(original, mark, 4, 2).value());
 
   Bitmap withAlpha = Bitmap::create(3, 3, 4).value();
-  EXPECT_FALSE(StampWatermark(withAlpha, prepared.value(), 0, 0));
+  EXPECT_FALSE(CompositeWatermark(withAlpha, prepared.value(), 0, 0));
 }
 
 }  // namespace

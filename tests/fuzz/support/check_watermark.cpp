@@ -5,6 +5,7 @@
 #include "fuzz/support/harness.h"
 #include "imaging/formats/bmp/bmp24_layout.h"
 #include "imaging/operations/watermark_compositor.h"
+#include "support/stamped_copy.h"
 
 namespace vantrel::fuzz {
 namespace {
@@ -41,7 +42,7 @@ std::string CheckWatermark(ByteView input) {
   const ByteView picture = input.subspan(6, split);
   const ByteView mark = input.subspan(6 + split);
 
-  auto result = imaging::CompositeWatermark(picture, mark, left, top);
+  auto result = testing::StampedCopy(picture, mark, left, top);
   const auto p = imaging::ReadBmp24Layout(picture);
   const auto m = imaging::ReadBmp24Layout(mark);
   if (!p || !m) return result ? "composited a picture that is not a 24-bit BMP" : std::string();
