@@ -3,11 +3,12 @@
 #include <QApplication>
 #include <QFont>
 
+#include "text/watermark_text.h"
+
 namespace vantrel::app {
 
 void SetUpFonts() {
-  QFont::insertSubstitution("宋体", "Noto Serif CJK SC");
-  QFont::insertSubstitution("黑体", "Noto Sans CJK SC");
+  text::MapChineseFaceNames();
   QFont font = QApplication::font();
   QStringList families = font.families();
   if (families.isEmpty()) families << font.family();

@@ -4,7 +4,7 @@
 
 #include "batch/run_request.h"
 #include "common/result.h"
-#include "platform/text/watermark_text.h"
+#include "text/watermark_text.h"
 
 namespace vantrel::cli {
 

@@ -5,8 +5,8 @@
 #include "platform/files/whole_file.h"
 
 #ifdef VANTREL_HAS_TEXT
-#include "platform/text/font_names.h"
-#include "platform/text/gui_application.h"
+#include "text/font_names.h"
+#include "text/gui_application.h"
 #endif
 
 namespace vantrel::cli {

@@ -3,7 +3,7 @@
 
 #include "common/bytes.h"
 #include "common/result.h"
-#include "platform/text/watermark_text.h"
+#include "text/watermark_text.h"
 
 namespace vantrel::cli {
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "common/bytes.h"
-#include "platform/text/watermark_text.h"
+#include "text/watermark_text.h"
 
 namespace vantrel::pickers {
 

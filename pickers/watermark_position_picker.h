@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/text/watermark_text.h"
+#include "text/watermark_text.h"
 
 class QLineEdit;
 class QWidget;

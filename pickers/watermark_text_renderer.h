@@ -5,7 +5,7 @@
 #include <QDialog>
 
 #include "common/bytes.h"
-#include "platform/text/watermark_text.h"
+#include "text/watermark_text.h"
 
 namespace Ui {
 class WatermarkTextRenderer;

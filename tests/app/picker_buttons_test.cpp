@@ -11,7 +11,7 @@
 #include "app/support/window_fixture.h"
 #include "imaging/pixels/bitmap.h"
 #include "imaging/formats/codec.h"
-#include "platform/text/watermark_text.h"
+#include "text/watermark_text.h"
 #include "settings/settings_store.h"
 
 namespace vantrel::testing {

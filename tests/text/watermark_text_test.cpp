@@ -1,11 +1,11 @@
-#include "platform/text/watermark_text.h"
+#include "text/watermark_text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 
-#include "platform/text/gui_application.h"
+#include "text/gui_application.h"
 
 namespace vantrel::text {
 namespace {

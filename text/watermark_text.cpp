@@ -1,4 +1,4 @@
-#include "platform/text/watermark_text.h"
+#include "text/watermark_text.h"
 
 #include <QColor>
 #include <QFont>
@@ -18,18 +18,6 @@ namespace {
 constexpr const char* kSongNames[] = {"宋体", "新宋体", "SimSun", "NSimSun"};
 constexpr const char* kHeiNames[] = {"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"};
 
-// No font configuration knows the Windows names of the Chinese faces; left to
-// itself, Qt mixes a Latin face with whatever CJK face the locale prefers.
-void mapChineseFaceNames() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (const char* song : kSongNames)
-      QFont::insertSubstitution(QString::fromUtf8(song), QStringLiteral("Noto Serif CJK SC"));
-    for (const char* hei : kHeiNames)
-      QFont::insertSubstitution(QString::fromUtf8(hei), QStringLiteral("Noto Sans CJK SC"));
-  });
-}
-
 QFont fontFor(const WatermarkText& watermark) {
   const QString family = QString::fromStdString(watermark.fontName);
   {
@@ -47,6 +35,17 @@ QFont fontFor(const WatermarkText& watermark) {
 
 }  // namespace
 
+// Left to itself, Qt mixes a Latin face with whatever CJK face the locale prefers.
+void MapChineseFaceNames() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const char* song : kSongNames)
+      QFont::insertSubstitution(QString::fromUtf8(song), QStringLiteral("Noto Serif CJK SC"));
+    for (const char* hei : kHeiNames)
+      QFont::insertSubstitution(QString::fromUtf8(hei), QStringLiteral("Noto Sans CJK SC"));
+  });
+}
+
 bool IsMappedFontName(const std::string& name) {
   const auto is = [&](const char* mapped) { return name == mapped; };
   return std::any_of(std::begin(kSongNames), std::end(kSongNames), is) ||
@@ -55,7 +54,7 @@ bool IsMappedFontName(const std::string& name) {
 
 Bytes RenderWatermarkImage(const WatermarkText& watermark) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
-  mapChineseFaceNames();
+  MapChineseFaceNames();
 
   QImage image(kWatermarkWidth, kWatermarkHeight, QImage::Format_RGB32);
   image.fill(Qt::white);

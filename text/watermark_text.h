@@ -16,6 +16,11 @@ struct WatermarkText {
   std::uint32_t colour = 0x000000FF;  // Windows layout 0x00BBGGRR (this is red)
 };
 
+// Gives the Windows names of the Chinese faces (such as "宋体" and "黑体"),
+// which no font configuration knows, the installed Noto CJK faces. Call once a
+// QGuiApplication exists; calling again does nothing.
+void MapChineseFaceNames();
+
 // Whether the text drawing maps a font name (a Windows name of a Chinese face,
 // such as "宋体" or "黑体") to an installed face.
 bool IsMappedFontName(const std::string& name);

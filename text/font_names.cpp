@@ -1,4 +1,4 @@
-#include "platform/text/font_names.h"
+#include "text/font_names.h"
 
 #include <QFontDatabase>
 #include <QString>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "platform/text/watermark_text.h"
+#include "text/watermark_text.h"
 
 namespace vantrel::text {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/text/gui_application.h"
+#include "text/gui_application.h"
 
 #include <QGuiApplication>
 
