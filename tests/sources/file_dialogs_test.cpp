@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/typed_file_names.h"
 #include "sources/support/test_application.h"
 #include "support/temp_dir.h"
 
@@ -99,6 +100,63 @@ TEST(FileDialogs, OpenDialogOffersThePatternsInOrderAndReturnsEveryChosenFile) {
                                  QString::fromStdString(dir.path() + "/a.bmp")}));
 }
 
+TEST(FileDialogs, EveryTypedNameIsAddedWhateverItsTypeAndWhetherItExists) {
+  TestApplication();
+  TempDir dir;
+  for (const char* name : {"a.bmp", "b.jpg", "c.png"}) dir.write(name, std::string("x"));
+  const QString folder = QString::fromStdString(dir.path());
+  const struct {
+    const char* typed;
+    QStringList names;
+  } cases[] = {
+      {R"("a.bmp" "b.jpg" "c.png")", {"a.bmp", "b.jpg", "c.png"}},
+      {R"("c.png" "缺.tiff" "a.bmp")", {"c.png", "缺.tiff", "a.bmp"}},
+      {"缺 少.gif", {"缺 少.gif"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    whenDialogOpens([&](QFileDialog& dialog) {
+      // Typed as a person types, into the focused field.
+      dialog.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+      edit->setFocus();
+      edit->insert(QString::fromUtf8(c.typed));
+      QTimer::singleShot(2000, &dialog, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          ADD_FAILURE() << box->text().toStdString();
+          box->reject();
+        }
+      });
+      QTest::keyClick(edit, Qt::Key_Return);
+      if (dialog.isVisible()) {
+        ADD_FAILURE() << "the dialog did not take the names";
+        dialog.reject();
+      }
+    });
+    const QStringList chosen = ui::Dialogs().chooseFiles(nullptr, "t", {"*.bmp", "*.jpg"}, folder);
+    QStringList expected;
+    for (const QString& name : c.names) expected << folder + "/" + name;
+    EXPECT_EQ(chosen, expected);
+  }
+}
+
+TEST(FileDialogs, TypedNamesAreSplitAtTheirQuotesAndTakenInTheFolder) {
+  const struct {
+    const char* text;
+    QStringList paths;
+  } cases[] = {
+      {R"("a.bmp" "b.jpg")", {"/图/a.bmp", "/图/b.jpg"}},
+      {R"(  "a.bmp"   ""  "sub/b.jpg"  )", {"/图/a.bmp", "/图/sub/b.jpg"}},
+      {R"("/elsewhere/c.png" "../d.gif")", {"/elsewhere/c.png", "/d.gif"}},
+      {" plain name.bmp ", {"/图/plain name.bmp"}},
+      {"", {}},
+      {R"("" "")", {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ui::TypedFileNames(QString::fromUtf8(c.text), "/图"), c.paths) << c.text;
+}
+
 TEST(FileDialogs, CancelledDialogsReturnNothing) {
   TestApplication();
   TempDir dir;
@@ -127,15 +185,17 @@ TEST(FileDialogs, FolderDialogStartsAtTheInitialFolderAndReturnsItWithoutTrailin
   EXPECT_EQ(chosen, QString::fromStdString(inner));
 }
 
-TEST(FileDialogs, MessageBoxHasTheTextAnOkButtonAndNoIcon) {
+TEST(FileDialogs, MessageBoxHasTheTextAnOkButtonNoIconAndOurCaption) {
   TestApplication();
   QString text;
   QMessageBox::Icon icon = QMessageBox::Critical;
   QList<QAbstractButton*>::size_type buttons = 0;
+  QString caption;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     text = box->text();
+    caption = box->windowTitle();
     icon = box->icon();
     buttons = box->buttons().size();
     box->button(QMessageBox::Ok)->click();
@@ -144,6 +204,7 @@ TEST(FileDialogs, MessageBoxHasTheTextAnOkButtonAndNoIcon) {
   EXPECT_EQ(text, "转换完毕");
   EXPECT_EQ(icon, QMessageBox::NoIcon);
   EXPECT_EQ(buttons, 1);
+  EXPECT_EQ(caption, "Vantrel");
 }
 
 }  // namespace
