@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
@@ -13,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "sources/add_dialog_patterns.h"
 #include "sources/balloon_tip.h"
+#include "sources/dropped_entries.h"
 
 namespace vantrel::sources {
 
@@ -28,6 +31,7 @@ SourceList::SourceList(const SourceListControls& controls, settings::SettingsSto
   c_.list->setSortingEnabled(false);
   c_.list->viewport()->setMouseTracking(true);
   c_.list->viewport()->installEventFilter(this);
+  c_.list->viewport()->setAcceptDrops(true);
 
   connect(c_.add, &QPushButton::clicked, this, &SourceList::add);
   connect(c_.remove, &QPushButton::clicked, this, &SourceList::removeSelected);
@@ -75,6 +79,13 @@ void SourceList::add() {
   storeList();
 }
 
+void SourceList::addDropped(const QList<QUrl>& urls) {
+  const DroppedEntries dropped = SortDrop(urls, fileMode());
+  c_.list->addItems(dropped.accepted);
+  if (!dropped.accepted.isEmpty()) storeList();
+  if (dropped.ignored > 0) c_.tip->popUp(c_.list, IgnoredDropText(dropped.ignored, fileMode()));
+}
+
 void SourceList::storeList() {
   store_.setSourceEntries(entries());
   store_.setSourceMode(fileMode() ? settings::SourceMode::Files : settings::SourceMode::Folders);
@@ -96,6 +107,8 @@ void SourceList::showPreview() {
   if (!fileMode()) return;
   const QString path = selectedEntry();
   if (path.isEmpty()) return;
+  // The tip names the entry the preview shows.
+  if (c_.tools->currentIndex() == kPreviewPage) c_.tip->popUp(c_.list, path);
   QLabel* box = c_.preview;
   // Fit into the part of the box its page shows; small pictures keep their size.
   QRect room(QPoint(0, 0), box->size());
@@ -126,7 +139,28 @@ void SourceList::hovered() {
 }
 
 bool SourceList::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == c_.list->viewport() && event->type() == QEvent::MouseMove) hovered();
+  if (watched != c_.list->viewport()) return QObject::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseMove:
+      hovered();
+      break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDropEvent*>(event);
+      if (!drag->mimeData()->hasUrls()) return false;
+      drag->acceptProposedAction();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (!drop->mimeData()->hasUrls()) return false;
+      drop->acceptProposedAction();
+      addDropped(drop->mimeData()->urls());
+      return true;
+    }
+    default:
+      break;
+  }
   return QObject::eventFilter(watched, event);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
+#include <QList>
 #include <QString>
+#include <QUrl>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,8 @@ class SourceList : public QObject {
   void removeSelected();
   void clearAll();
   void storeList();
+  // Files or folders dropped on the list, stored like added ones.
+  void addDropped(const QList<QUrl>& urls);
   void showPreview();
   void hovered();
   QString selectedEntry() const;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 
 #include "sources/support/source_controls.h"
 
@@ -151,6 +153,74 @@ TEST(SourceList, FolderModeIgnoresSelectionAndHover) {
   EXPECT_EQ(rig.controls.tools->currentIndex(), 3);
   EXPECT_EQ(rig.list->returnPage(), 0);
   EXPECT_FALSE(rig.controls.tip->isVisible());
+}
+
+}  // namespace
+}  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+// Drops the paths on the list the way a file manager does.
+bool drop(QListWidget* list, const QStringList& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+  data.setUrls(urls);
+  const QPoint at(5, 5);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &dropped);
+  return dropped.isAccepted();
+}
+
+TEST(SourceList, DroppedPicturesAreAddedInFileModeAndStoredTheRestIsNamedAsIgnored) {
+  SourceListRig rig;
+  rig.window.show();
+  const QString a = QString::fromStdString(rig.dir.write("in/a.png", std::string("x")));
+  const QString b = QString::fromStdString(rig.dir.write("in/B.JPEG", std::string("x")));
+  const QString text = QString::fromStdString(rig.dir.write("in/说明.txt", std::string("x")));
+  const QString folder = QString::fromStdString(rig.dir.path() + "/in");
+  rig.list->restore(SourceMode::Files, {"/早/有.bmp"});
+  ASSERT_TRUE(drop(rig.controls.list, {a, text, b, folder}));
+  EXPECT_EQ(rig.texts(), QStringList({"/早/有.bmp", a, b}));
+  EXPECT_EQ(rig.reloaded().sourceEntries(),
+            (std::vector<std::string>{"/早/有.bmp", a.toStdString(), b.toStdString()}));
+  EXPECT_EQ(rig.reloaded().sourceMode(), SourceMode::Files);
+  EXPECT_TRUE(rig.controls.tip->isVisible());
+  EXPECT_EQ(rig.controls.tip->text(), "已忽略 2 项: 来自文件时只添加图片文件");
+}
+
+TEST(SourceList, DroppedFoldersAreAddedInFolderModeAndFilesIgnored) {
+  SourceListRig rig;
+  rig.window.show();
+  const QString file = QString::fromStdString(rig.dir.write("甲/a.png", std::string("x")));
+  const QString first = QString::fromStdString(rig.dir.path() + "/甲");
+  const QString second = QString::fromStdString(rig.dir.file("乙/x").substr(0, rig.dir.file("乙/x").size() - 2));
+  rig.list->restore(SourceMode::Folders, {});
+  ASSERT_TRUE(drop(rig.controls.list, {first, file, second + "/"}));
+  EXPECT_EQ(rig.texts(), QStringList({first, second}));
+  EXPECT_EQ(rig.reloaded().sourceMode(), SourceMode::Folders);
+  EXPECT_EQ(rig.controls.tip->text(), "已忽略 1 项: 来自目录时只添加文件夹");
+
+  rig.controls.tip->hide();
+  ASSERT_TRUE(drop(rig.controls.list, {file}));
+  EXPECT_EQ(rig.texts(), QStringList({first, second})) << "nothing that fits: nothing added";
+  EXPECT_TRUE(rig.controls.tip->isVisible());
+}
+
+TEST(SourceList, TheTipFollowsTheSelection) {
+  SourceListRig rig;
+  rig.window.show();
+  rig.list->restore(SourceMode::Files, {"/a.jpg", "/b.jpg"});
+  rig.controls.list->setCurrentRow(0);
+  hover(rig.controls.list);
+  EXPECT_EQ(rig.controls.tip->text(), "/a.jpg");
+  rig.controls.list->setCurrentRow(1);
+  EXPECT_TRUE(rig.controls.tip->isVisible());
+  EXPECT_EQ(rig.controls.tip->text(), "/b.jpg");
 }
 
 }  // namespace
