@@ -13,6 +13,7 @@ class FontChooser : public QFontComboBox {
 
   QString fontName() const { return currentText(); }
   void setFontName(const QString& name);
+  void showPopup() override;
 
  signals:
   void fontNameChanged(const QString& name);

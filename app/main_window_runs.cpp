@@ -124,8 +124,9 @@ void MainWindow::placeRunBar() {
   c_.runBar.track->move(designedTrack_.topLeft() + shift);
   c_.runBar.fill->move(designedFill_.topLeft() + shift);
   QPushButton* stop = c_.runBar.stop;
-  stop->setGeometry(QRect(designedStop_.topLeft() + shift,
-                          QSize(std::max(designedStop_.width(), stop->sizeHint().width()), designedStop_.height())));
+  // "正在停止…" needs more room than the form gives "停止".
+  const int width = stop->isEnabled() ? designedStop_.width() : std::max(designedStop_.width(), stop->sizeHint().width());
+  stop->setGeometry(QRect(designedStop_.topLeft() + shift, QSize(width, designedStop_.height())));
 }
 
 // 停止 and Esc: the pictures under way are given up, which takes a moment;

@@ -38,6 +38,15 @@ CropRegionPicker::CropRegionPicker(CropPickerContext context, CropPickerState& s
   outline_ = new InvertingOutlineLayer(this);
   connect(ui_->超级按钮1, &QToolButton::clicked, this, [this] { chooseMode(SelectionMode::BoxSelect); });
   connect(ui_->超级按钮2, &QToolButton::clicked, this, [this] { chooseMode(SelectionMode::Move); });
+  // The two buttons stay down while their mode is on.
+  ui_->超级按钮1->setCheckable(true);
+  ui_->超级按钮2->setCheckable(true);
+  showMode();
+}
+
+void CropRegionPicker::showMode() {
+  ui_->超级按钮1->setChecked(state_.mode == SelectionMode::BoxSelect);
+  ui_->超级按钮2->setChecked(state_.mode == SelectionMode::Move);
 }
 
 CropRegionPicker::~CropRegionPicker() = default;
@@ -79,6 +88,7 @@ void CropRegionPicker::done(int result) {
 
 void CropRegionPicker::chooseMode(SelectionMode mode) {
   state_.mode = mode;
+  showMode();
   if (mode == SelectionMode::Move) {
     ui_->图片框1->setCursor(Qt::OpenHandCursor);
   } else {

@@ -78,6 +78,7 @@ class CropRegionPicker : public QDialog {
 
  private:
   void chooseMode(SelectionMode mode);
+  void showMode();
   void pressOnPicture(QPoint point);
   void dragOnPicture(QPoint point);
   void releaseOnPicture(QPoint point);

@@ -12,8 +12,13 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/about_window.h"
 #include "app/fonts.h"
@@ -108,16 +113,54 @@ int main(int argc, char* argv[]) {
   ok &= save(window.screen()->grabWindow(0).toImage(), out, "preview-with-tip");
   window.form().气球提示框1->hide();
 
-  window.form().选择夹1->setCurrentIndex(3);
-  window.form().进度标签底->show();
-  window.form().进度标签顶->show();
-  window.form().进度标签顶->resize(205, 9);
-  window.form().stopButton->show();
-  window.form().进度标签底->raise();
-  window.form().进度标签顶->raise();
-  window.form().stopButton->raise();
+  // The font list, wide enough for the CJK family names.
+  window.form().选择夹1->setCurrentIndex(2);
+  window.form().高级字体选择框1->setFontName("Noto Sans CJK SC");
+  window.form().高级字体选择框1->showPopup();
   settle();
+  ok &= save(window.screen()->grabWindow(0).toImage(), out, "font-list");
+  window.form().高级字体选择框1->hidePopup();
+
+  // A real run held on a FIFO until it is released: the bar on the format
+  // page and on the scale page, then the stop under way.
+  const QString fifo = QDir(work.path()).filePath("held.bmp");
+  ::mkfifo(fifo.toLocal8Bit().constData(), 0600);
+  window.form().列表框1->clear();
+  window.form().列表框1->addItem(fifo);
+  window.form().选择夹1->setCurrentIndex(3);
+  window.form().按钮10->click();
+  for (int i = 0; i < 40; ++i) {
+    settle();
+    QThread::msleep(10);
+  }
   ok &= save(window.grab().toImage(), out, "running");
+  window.form().选择夹1->setCurrentIndex(1);
+  settle();
+  ok &= save(window.grab().toImage(), out, "running-scale-page");
+  window.form().选择夹1->setCurrentIndex(3);
+  window.form().stopButton->click();
+  settle();
+  ok &= save(window.grab().toImage(), out, "stopping");
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<vantrel::app::RunReportBox*>(QApplication::activeModalWidget())) {
+      settle();
+      ok &= save(screenGrab(*box), out, "stopped");
+      box->accept();
+    }
+  });
+  closer.start();
+  while (window.runGoing()) {
+    const int fd = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    settle();
+  }
+  for (int i = 0; i < 20; ++i) {
+    settle();
+    QThread::msleep(10);
+  }
+  closer.stop();
 
   // The box that ends a run in which pictures failed.
   vantrel::batch::RunReport report;

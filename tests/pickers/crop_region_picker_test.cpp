@@ -194,6 +194,21 @@ TEST_F(CropRegionPickerTest, ModeOutlivesTheWindowButEachOpeningShowsTheDefaultP
   EXPECT_EQ(box(*second)->cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(CropRegionPickerTest, TheModeButtonOfTheModeOnStaysDown) {
+  auto picker = openOnSample();
+  auto* boxSelect = picker->findChild<QToolButton*>("超级按钮1");
+  auto* move = picker->findChild<QToolButton*>("超级按钮2");
+  const auto down = [&] { return std::pair{boxSelect->isChecked(), move->isChecked()}; };
+  EXPECT_EQ(down(), std::pair(true, false));
+  QTest::mouseClick(move, Qt::LeftButton);
+  EXPECT_EQ(down(), std::pair(false, true));
+  QTest::mouseClick(move, Qt::LeftButton);
+  EXPECT_EQ(down(), std::pair(false, true)) << "a second click leaves the mode on";
+  picker->close();
+  auto again = openOnSample();
+  EXPECT_TRUE(again->findChild<QToolButton*>("超级按钮2")->isChecked()) << "the remembered mode shows";
+}
+
 TEST_F(CropRegionPickerTest, WheelOverThePictureChangesNothing) {
   auto picker = openOnSample(300, 900);
   left.setText("5");
