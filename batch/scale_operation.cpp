@@ -9,6 +9,7 @@
 #include "imaging/formats/format_table.h"
 #include "imaging/metadata/metadata_pixels.h"
 #include "imaging/operations/scale_picture.h"
+#include "imaging/pixels/flatten.h"
 
 namespace vantrel::batch {
 namespace {
@@ -47,6 +48,12 @@ class ScaleOperation final : public Operation {
     const std::int32_t height = params_.keepAspect ? percentOf(picture.height(), params_.percent) : params_.height;
     auto scaled = imaging::ScalePicture(picture, width, height);
     if (!scaled) return Result<Bytes>::failure(scaled.error());
+    // Transparency stays where the output format holds it (PNG, TIFF; GIF
+    // keeps it as on or off); JPEG and BMP results are laid over white.
+    if (scaled->hasAlpha() && !imaging::FormatHoldsAlpha(format)) {
+      scaled = imaging::FlattenOntoWhite(scaled.value());
+      if (!scaled) return Result<Bytes>::failure(scaled.error());
+    }
     // A scaled picture is already a 24-bit BMP file in memory.
     if (format == imaging::Format::Bmp) return std::move(scaled).value().releaseFile();
     if (encode_.keepMetadata && imaging::FormatCarriesMetadata(format))

@@ -46,7 +46,9 @@ class WatermarkOperation final : public Operation {
     auto decoded = imaging::DecodePicture(source, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     imaging::GiveBuffer(std::move(source));  // kept for the next picture
-    if (decoded->hasAlpha()) {
+    // Transparency stays where the output format holds it (PNG, TIFF; GIF
+    // keeps it as on or off); JPEG and BMP results are laid over white first.
+    if (decoded->hasAlpha() && !imaging::FormatHoldsAlpha(format)) {
       imaging::PictureMetadata metadata = std::move(decoded->metadata());
       decoded = imaging::FlattenOntoWhite(decoded.value());
       if (!decoded) return Result<Bytes>::failure(decoded.error());

@@ -1,7 +1,6 @@
 #include "cli/watermark_source.h"
 
 #include "imaging/formats/codec.h"
-#include "imaging/pixels/flatten.h"
 #include "platform/files/whole_file.h"
 
 #ifdef VANTREL_HAS_TEXT
@@ -16,9 +15,9 @@ Result<Bytes> LoadWatermarkPicture(const std::string& path) {
   if (!bytes) return Result<Bytes>::failure(path + ": " + bytes.error());
   auto picture = imaging::DecodePicture(bytes.value());
   if (!picture) return Result<Bytes>::failure(path + ": " + picture.error());
-  auto flat = imaging::FlattenOntoWhite(picture.value());
-  if (!flat) return Result<Bytes>::failure(path + ": " + flat.error());
-  return std::move(flat).value().releaseFile();
+  // A picture with alpha is laid on by its alpha (32 bits); one without keeps
+  // the colour key, white being see-through (24 bits).
+  return std::move(picture).value().releaseFile();
 }
 
 Result<Bytes> RenderTextWatermark(const text::WatermarkText& watermark) {

@@ -60,4 +60,9 @@ bool FormatCarriesMetadata(Format format) {
   return row && row->metadata.any();
 }
 
+bool FormatHoldsAlpha(Format format) {
+  const FormatRow* row = FindFormat(format);
+  return row && row->holdsAlpha;
+}
+
 }  // namespace vantrel::imaging

@@ -127,4 +127,7 @@ Format FormatCodeForExtension(std::string_view extension);
 // Whether files of a format hold camera data and colour profiles.
 bool FormatCarriesMetadata(Format format);
 
+// Whether files of a format hold transparency (GIF's only as on or off).
+bool FormatHoldsAlpha(Format format);
+
 }  // namespace vantrel::imaging

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "imaging/pixels/flatten.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -51,11 +50,8 @@ Result<Bitmap> ScalePicture(const Bitmap& source, std::int32_t width, std::int32
                                    ",宽和高都必须大于0");
   auto made = Bitmap::createForOverwrite(width, height, source.channels());
   if (!made) return made;
-  if (source.channels() == 4) {
-    scaleRows<4>(source, made.value());
-    return FlattenOntoWhite(made.value());
-  }
-  scaleRows<3>(source, made.value());
+  if (source.channels() == 4) scaleRows<4>(source, made.value());
+  else scaleRows<3>(source, made.value());
   return made;
 }
 

@@ -9,9 +9,8 @@ namespace vantrel::imaging {
 
 // Nearest-neighbour resize to width x height, biased toward the right and lower
 // neighbour: destination column x (counted from 1) takes source column
-// trunc(x * sw / width - 1), rows likewise. The result is always 24 bits per
-// pixel (a 24-bit BMP file in memory); a picture with transparency is laid
-// over white.
+// trunc(x * sw / width - 1), rows likewise. Transparency is kept: whether it
+// goes is the output format's affair.
 Result<Bitmap> ScalePicture(const Bitmap& source, std::int32_t width, std::int32_t height);
 
 }  // namespace vantrel::imaging

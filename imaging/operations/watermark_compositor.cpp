@@ -7,7 +7,44 @@
 
 namespace vantrel::imaging {
 
+namespace {
+
+// Straight-alpha "over": colour c with alpha a laid over colour p with alpha
+// q, each rounded to the nearest level; the result's alpha goes to *alpha.
+std::uint8_t over(unsigned c, unsigned a, unsigned p, unsigned q, unsigned* alpha) {
+  const unsigned weight = a * 255 + q * (255 - a);  // the result's alpha, times 255
+  *alpha = (weight + 127) / 255;
+  if (weight == 0) return 0;
+  return static_cast<std::uint8_t>((c * a * 255 + p * q * (255 - a) + weight / 2) / weight);
+}
+
+}  // namespace
+
 Result<PreparedWatermark> PreparedWatermark::fromBmp(ByteView bmp, std::uint32_t keyColour) {
+  // A picture with alpha comes as Bitmap lays it out: 32 bits, 54-byte header.
+  if (bmp.size() > 30 && bmp[28] == 32) {
+    auto picture = Bitmap::adopt(Bytes(bmp.begin(), bmp.end()));
+    if (!picture) return Result<PreparedWatermark>::failure("水印图片无效: " + picture.error());
+    PreparedWatermark prepared;
+    prepared.width_ = picture->width();
+    prepared.height_ = picture->height();
+    prepared.channels_ = 4;
+    const std::size_t rowBytes = static_cast<std::size_t>(prepared.width_) * 4;
+    prepared.rows_.resize(rowBytes * static_cast<std::size_t>(prepared.height_));
+    for (std::int32_t r = 0; r < prepared.height_; ++r) {
+      const std::uint8_t* from = picture->row(r);
+      std::memcpy(prepared.rows_.data() + static_cast<std::size_t>(r) * rowBytes, from, rowBytes);
+      std::int32_t c = 0;
+      auto clear = [&](std::int32_t col) { return from[4 * static_cast<std::size_t>(col) + 3] == 0; };
+      while (c < prepared.width_) {
+        while (c < prepared.width_ && clear(c)) ++c;
+        const std::int32_t begin = c;
+        while (c < prepared.width_ && !clear(c)) ++c;
+        if (begin < c) prepared.runs_.push_back({r, begin, c});
+      }
+    }
+    return prepared;
+  }
   const auto layout = ReadBmp24Layout(bmp);
   if (!layout) return Result<PreparedWatermark>::failure("水印图片无效: " + layout.error());
   // Stored pixels are blue, green, red.
@@ -35,28 +72,42 @@ Result<PreparedWatermark> PreparedWatermark::fromBmp(ByteView bmp, std::uint32_t
 }
 
 void PreparedWatermark::stampOnto(std::uint8_t* pixels, std::int32_t width, std::int32_t height, std::size_t stride,
-                                  std::int32_t left, std::int32_t top) const {
+                                  std::int32_t left, std::int32_t top, int pictureChannels) const {
   const std::int64_t x = std::max(left, 0);
   const std::int64_t y = std::max(top, 0);
   const std::int64_t w = std::min<std::int64_t>(width_, width - x);
   const std::int64_t h = std::min<std::int64_t>(height_, height - y);
   if (w <= 0 || h <= 0) return;
-  const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+  const std::size_t rowBytes = static_cast<std::size_t>(width_) * channels_;
+  const auto to = static_cast<std::size_t>(pictureChannels);
   for (const Run& run : runs_) {
     if (run.row >= h) break;
     const std::int64_t end = std::min<std::int64_t>(run.end, w);
     if (run.begin >= end) continue;
     const std::int64_t storedRow = height - 1 - (y + run.row);
-    std::memcpy(pixels + static_cast<std::size_t>(storedRow) * stride + static_cast<std::size_t>(x + run.begin) * 3,
-                rows_.data() + static_cast<std::size_t>(run.row) * rowBytes + static_cast<std::size_t>(run.begin) * 3,
-                static_cast<std::size_t>(end - run.begin) * 3);
+    std::uint8_t* out = pixels + static_cast<std::size_t>(storedRow) * stride + static_cast<std::size_t>(x + run.begin) * to;
+    const std::uint8_t* in = rows_.data() + static_cast<std::size_t>(run.row) * rowBytes +
+                             static_cast<std::size_t>(run.begin) * channels_;
+    const auto count = static_cast<std::size_t>(end - run.begin);
+    if (channels_ == 3 && to == 3) {  // the designed stamp: pixels replaced wholly
+      std::memcpy(out, in, count * 3);
+      continue;
+    }
+    for (std::size_t i = 0; i < count; ++i, out += to, in += channels_) {
+      const unsigned a = channels_ == 4 ? in[3] : 255u;
+      const unsigned q = to == 4 ? out[3] : 255u;
+      unsigned alpha = 255;
+      for (int c = 0; c < 3; ++c) out[c] = a == 255 ? in[c] : over(in[c], a, out[c], q, &alpha);
+      if (to == 4) out[3] = static_cast<std::uint8_t>(a == 255 ? 255 : alpha);
+    }
   }
 }
 
 Status CompositeWatermark(Bitmap& picture, const PreparedWatermark& watermark, std::int32_t left,
                           std::int32_t top) {
-  if (picture.empty() || picture.channels() != 3) return Status::failure("只能在 24 位图片上添加水印");
-  watermark.stampOnto(picture.pixels(), picture.width(), picture.height(), picture.stride(), left, top);
+  if (picture.empty()) return Status::failure("没有可添加水印的图片");
+  watermark.stampOnto(picture.pixels(), picture.width(), picture.height(), picture.stride(), left, top,
+                      picture.channels());
   return {};
 }
 

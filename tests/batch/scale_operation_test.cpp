@@ -2,6 +2,8 @@
 
 #include "batch/operation.h"
 #include "batch/run.h"
+#include "imaging/operations/scale_picture.h"
+#include "imaging/pixels/flatten.h"
 #include "imaging/support/raw_bmp.h"
 #include "support/operation_fixtures.h"
 #include "support/temp_dir.h"
@@ -135,24 +137,43 @@ TEST(ScaleOperation, EnlargesAndDistortsPixelExactly) {
   EXPECT_EQ(PixelOf(fixed, 99, 99), numbered(399, 199));
 }
 
-TEST(ScaleOperation, WritesPngsAsPngsWithoutTheirTransparency) {
+// Transparency is lost data where the output holds it: PNG and TIFF keep it
+// exactly, GIF as its encoder keeps it (on or off); only JPEG and BMP results
+// are laid over white, byte for byte as they always were.
+TEST(ScaleOperation, KeepsTransparencyWhereTheOutputFormatHoldsIt) {
   TempDir dir;
-  imaging::Bitmap withAlpha = imaging::Bitmap::create(4, 2, 4).value();
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 4; ++x) {
-      const std::uint8_t pixel[] = {static_cast<std::uint8_t>(x), 0, static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x < 2 ? 255 : 0)};
+  imaging::Bitmap withAlpha = imaging::Bitmap::create(8, 4, 4).value();
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const std::uint8_t alphas[] = {255, 255, 0, 0, 128, 128, 1, 1};
+      const std::uint8_t pixel[] = {static_cast<std::uint8_t>(40 * x), 90, static_cast<std::uint8_t>(60 * y),
+                                    alphas[x]};
       std::copy(std::begin(pixel), std::end(pixel), withAlpha.row(y) + 4 * x);
     }
-  const auto png = dir.write("in/A.PNG", Encoded(withAlpha, imaging::Format::Png));
-  ASSERT_TRUE(run(percent(50), SourceMode::Files, {png}, testing::Folder(dir, "out")).failures.empty());
-  const Bytes written = ReadFile(dir.file("out/A.PNG"));
-  ASSERT_GT(written.size(), 8u);
-  EXPECT_EQ(std::string(written.begin() + 1, written.begin() + 4), "PNG");
-  const auto scaled = Decoded(written);
-  ASSERT_EQ(scaled.width(), 2);
-  ASSERT_EQ(scaled.height(), 1);
-  EXPECT_EQ(PixelOf(scaled, 0, 0), (Colour{1, 0, 1}));         // opaque column 1
-  EXPECT_EQ(PixelOf(scaled, 1, 0), (Colour{255, 255, 255}));   // transparent column 3 on white
+  const imaging::Bitmap scaled = imaging::ScaleBitmap(withAlpha, 4, 2).value();
+  const imaging::Bitmap flat = imaging::FlattenOntoWhite(scaled).value();
+  const struct {
+    const char* name;
+    imaging::Format format;
+    const imaging::Bitmap& expected;  // what is encoded
+  } cases[] = {
+      {"A.PNG", imaging::Format::Png, scaled}, {"b.tiff", imaging::Format::Tiff, scaled},
+      {"c.gif", imaging::Format::Gif, scaled}, {"d.jpg", imaging::Format::Jpeg, flat},
+      {"e.bmp", imaging::Format::Bmp, flat},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto source = dir.write(std::string("in/") + c.name, Encoded(withAlpha, imaging::Format::Png));
+    ASSERT_TRUE(run(percent(50), SourceMode::Files, {source}, testing::Folder(dir, "out")).failures.empty());
+    const Bytes written = ReadFile(dir.file(std::string("out/") + c.name));
+    EXPECT_EQ(written, Encoded(c.expected, c.format));
+    const imaging::Bitmap back = Decoded(written);
+    EXPECT_EQ(back.channels(), c.format == imaging::Format::Png || c.format == imaging::Format::Tiff ||
+                                       c.format == imaging::Format::Gif
+                                   ? 4
+                                   : 3);
+    if (c.format == imaging::Format::Png || c.format == imaging::Format::Tiff) EXPECT_EQ(back.file(), scaled.file());
+  }
 }
 
 TEST(ScaleOperation, ReportsPicturesItCannotScaleAndWritesNothingForThem) {

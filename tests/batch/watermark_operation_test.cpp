@@ -99,19 +99,40 @@ TEST(WatermarkOperation, StampsEveryDecodableSourceInTheFormatOfItsName) {
   }
 }
 
-TEST(WatermarkOperation, StampsTransparentPngsLaidOverWhite) {
+// A transparent picture keeps its transparency where the output holds it;
+// the stamped pixels are opaque there. JPEG and BMP results are laid over
+// white first, as they always were.
+TEST(WatermarkOperation, KeepsTransparencyWhereTheOutputFormatHoldsIt) {
   TempDir dir;
   imaging::Bitmap clear = imaging::Bitmap::create(64, 40, 4).value();
-  std::fill(clear.pixels(), clear.pixels() + clear.pixelBytes(), 0);  // fully transparent black
-  const auto png = dir.write("in/A.PNG", testing::Encoded(clear, imaging::Format::Png));
-  const std::string out = Folder(dir, "out");
-  ASSERT_TRUE(testing::RunOperation(at(10, 5), SourceMode::Files, {png}, out).failures.empty());
-  const Bytes written = ReadFile(out + "/A.PNG");
-  ASSERT_GT(written.size(), 8u);
-  EXPECT_EQ(std::string(written.begin() + 1, written.begin() + 4), "PNG");
-  const imaging::Bitmap stamped = Decoded(written);
   for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 64; ++x) ASSERT_EQ(PixelOf(stamped, x, y), inSquare(x, y, 10, 5) ? kRed : kWhite) << x << "," << y;
+    for (int x = 0; x < 64; ++x) {
+      const std::uint8_t pixel[] = {30, static_cast<std::uint8_t>(x * 3), 200, static_cast<std::uint8_t>(x < 32 ? 0 : 255)};
+      std::copy(std::begin(pixel), std::end(pixel), clear.row(y) + 4 * x);
+    }
+  const std::string out = Folder(dir, "out");
+  for (const char* name : {"A.PNG", "b.tiff", "c.gif", "d.bmp"}) {
+    SCOPED_TRACE(name);
+    const auto source = dir.write(std::string("in/") + name, testing::Encoded(clear, imaging::Format::Png));
+    ASSERT_TRUE(testing::RunOperation(at(10, 5), SourceMode::Files, {source}, out).failures.empty());
+    const imaging::Bitmap stamped = Decoded(ReadFile(out + "/" + name));
+    const bool holdsAlpha = std::string(name) != "d.bmp";
+    ASSERT_EQ(stamped.channels(), holdsAlpha ? 4 : 3);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const std::uint8_t* p = stamped.row(y) + stamped.channels() * x;
+        const Colour colour = PixelOf(stamped, x, y);
+        if (inSquare(x, y, 10, 5)) {
+          ASSERT_EQ(colour, kRed) << x << "," << y;
+          if (holdsAlpha) ASSERT_EQ(p[3], 255) << x << "," << y;
+        } else if (x < 32) {
+          if (holdsAlpha) ASSERT_EQ(p[3], 0) << x << "," << y;
+          else ASSERT_EQ(colour, kWhite) << x << "," << y;
+        } else if (std::string(name) != "c.gif") {  // GIF's palette may move a colour
+          ASSERT_EQ(colour, (Colour{30, static_cast<std::uint8_t>(x * 3), 200})) << x << "," << y;
+        }
+      }
+  }
 }
 
 TEST(WatermarkOperation, WritesTiffNamesAsLosslessTiffs) {

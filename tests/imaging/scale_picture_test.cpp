@@ -77,16 +77,15 @@ TEST(ScalePicture, DistortsToAFixedSizeAndZeroesRowPadding) {
   EXPECT_EQ(sourceRow(scaled.value(), 0, 0), 1);
 }
 
-TEST(ScalePicture, LaysTransparentPicturesOverWhite) {
+TEST(ScalePicture, KeepsTransparency) {
   Bitmap source = Bitmap::create(2, 1, 4).value();
   const std::uint8_t pixels[] = {10, 20, 30, 255, 10, 20, 30, 0};
   std::copy(std::begin(pixels), std::end(pixels), source.row(0));
   const auto scaled = ScalePicture(source, 4, 1);
   ASSERT_TRUE(scaled) << scaled.error();
-  ASSERT_EQ(scaled->channels(), 3);
-  const std::uint8_t* row = scaled->row(0);
-  const std::uint8_t expected[] = {10, 20, 30, 10, 20, 30, 10, 20, 30, 255, 255, 255};
-  EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), row));
+  ASSERT_EQ(scaled->channels(), 4);
+  const std::uint8_t kept[] = {10, 20, 30, 255, 10, 20, 30, 255, 10, 20, 30, 255, 10, 20, 30, 0};
+  EXPECT_TRUE(std::equal(std::begin(kept), std::end(kept), scaled->row(0)));
 }
 
 TEST(ScalePicture, RefusesSizesWithoutPixelsOrBeyondTheLimit) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <string>
 
 #include "support/raw_bmp.h"
 #include "support/stamped_copy.h"
@@ -120,8 +122,10 @@ TEST(CompositeWatermark, RefusesAnythingButSoundTwentyFourBitBmps) {
   const std::array<Bytes, 6> bad = {variant(8, 4), variant(32, 4), variant(24, -4), truncated, hugeWidth, Bytes(20, 'B')};
   for (std::size_t i = 0; i < bad.size(); ++i) {
     EXPECT_FALSE(testing::StampedCopy(bad[i], good, 0, 0)) << "picture " << i;
-    EXPECT_FALSE(testing::StampedCopy(good, bad[i], 0, 0)) << "watermark " << i;
+    // A 32-bit watermark is one with alpha.
+    if (i != 1) EXPECT_FALSE(testing::StampedCopy(good, bad[i], 0, 0)) << "watermark " << i;
   }
+  EXPECT_TRUE(testing::StampedCopy(good, variant(32, 4), 0, 0));
 }
 
 TEST(StampWatermark, StampsADecodedPictureInPlaceLikeTheBytesForm) {
@@ -133,9 +137,83 @@ TEST(StampWatermark, StampsADecodedPictureInPlaceLikeTheBytesForm) {
   ASSERT_TRUE(CompositeWatermark(picture, prepared.value(), 4, 2));
   EXPECT_EQ(picture.file(), testing::StampedCopy(original, mark, 4, 2).value());
 
-  Bitmap withAlpha = Bitmap::create(3, 3, 4).value();
-  EXPECT_FALSE(CompositeWatermark(withAlpha, prepared.value(), 0, 0));
 }
+
+// Bitmap pixels as red, green, blue, alpha.
+using Rgba = std::array<int, 4>;
+Rgba rgbaAt(const Bitmap& b, int x, int y) {
+  const std::uint8_t* p = b.row(y) + static_cast<std::size_t>(x) * b.channels();
+  return {p[2], p[1], p[0], b.hasAlpha() ? p[3] : 255};
+}
+void setRgba(Bitmap& b, int x, int y, Rgba c) {
+  std::uint8_t* p = b.row(y) + static_cast<std::size_t>(x) * b.channels();
+  p[0] = static_cast<std::uint8_t>(c[2]), p[1] = static_cast<std::uint8_t>(c[1]), p[2] = static_cast<std::uint8_t>(c[0]);
+  if (b.hasAlpha()) p[3] = static_cast<std::uint8_t>(c[3]);
+}
+
+// Straight-alpha "over" worked out in doubles: mark over picture.
+Rgba overInDoubles(Rgba mark, Rgba picture) {
+  const double a = mark[3] / 255.0, q = picture[3] / 255.0;
+  const double alpha = a + q * (1 - a);
+  Rgba out{};
+  for (int c = 0; c < 3; ++c)
+    out[c] = alpha == 0 ? 0 : static_cast<int>(std::lround((mark[c] * a + picture[c] * q * (1 - a)) / alpha));
+  out[3] = static_cast<int>(std::lround(alpha * 255));
+  return out;
+}
+
+// A watermark picture with alpha is laid on by its alpha, on pictures with and
+// without alpha: white is no longer see-through, a half-black mark darkens.
+TEST(StampWatermark, AWatermarkWithAlphaIsLaidOverByItsAlpha) {
+  const Rgba marks[] = {{255, 255, 255, 255}, {0, 0, 0, 128}, {200, 10, 90, 1},  {30, 60, 250, 254},
+                        {0, 0, 0, 0},         {255, 0, 0, 77},  {17, 99, 201, 200}, {255, 255, 255, 3}};
+  const Rgba pictures[] = {{12, 140, 250, 255}, {90, 90, 90, 0}, {250, 5, 5, 128}, {0, 255, 30, 1}};
+  Bitmap mark = Bitmap::create(8, 1, 4).value();
+  for (int x = 0; x < 8; ++x) setRgba(mark, x, 0, marks[x]);
+  const auto prepared = PreparedWatermark::fromBmp(mark.file());
+  ASSERT_TRUE(prepared) << prepared.error();
+  EXPECT_TRUE(prepared->hasAlpha());
+  for (const int channels : {3, 4}) {
+    for (const Rgba& under : pictures) {
+      if (channels == 3 && under[3] != 255) continue;
+      SCOPED_TRACE(std::to_string(channels) + " channels under " + std::to_string(under[0]) + "," +
+                   std::to_string(under[3]));
+      Bitmap picture = Bitmap::create(10, 3, channels).value();
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 10; ++x) setRgba(picture, x, y, under);
+      ASSERT_TRUE(CompositeWatermark(picture, prepared.value(), 1, 1));
+      for (int x = 0; x < 10; ++x) {
+        const bool covered = x >= 1 && x < 9;
+        // A clear mark pixel leaves the picture's pixel as it was.
+        const Rgba want = covered && marks[x - 1][3] > 0 ? overInDoubles(marks[x - 1], under) : under;
+        EXPECT_EQ(rgbaAt(picture, x, 1), want) << x;
+        EXPECT_EQ(rgbaAt(picture, x, 0), under) << x;
+      }
+    }
+  }
+}
+
+// A watermark without alpha keeps the colour key on a picture with alpha too;
+// its stamped pixels are opaque.
+TEST(StampWatermark, AKeyedWatermarkOnAPictureWithAlphaStampsOpaquePixels) {
+  const Bytes mark = bmp24(7, 5, markPixel);
+  const auto prepared = PreparedWatermark::fromBmp(mark);
+  ASSERT_TRUE(prepared) << prepared.error();
+  Bitmap picture = Bitmap::create(9, 6, 4).value();  // clear black
+  ASSERT_TRUE(CompositeWatermark(picture, prepared.value(), 2, 1));
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const bool inside = x >= 2 && x < 9 && y >= 1 && y < 6;
+      const std::uint32_t key = inside ? markPixel(x - 2, y - 1) : kWhite;
+      const Rgba got = rgbaAt(picture, x, y);
+      if (key == kWhite) {
+        EXPECT_EQ(got, (Rgba{0, 0, 0, 0})) << x << "," << y;
+      } else {
+        EXPECT_EQ(got, (Rgba{int(key >> 16 & 255), int(key >> 8 & 255), int(key & 255), 255})) << x << "," << y;
+      }
+    }
+}
+
 
 }  // namespace
 }  // namespace vantrel::imaging
