@@ -150,7 +150,7 @@ TEST(ScaleOperation, KeepsTransparencyWhereTheOutputFormatHoldsIt) {
                                     alphas[x]};
       std::copy(std::begin(pixel), std::end(pixel), withAlpha.row(y) + 4 * x);
     }
-  const imaging::Bitmap scaled = imaging::ScaleBitmap(withAlpha, 4, 2).value();
+  const imaging::Bitmap scaled = imaging::ScalePicture(withAlpha, 4, 2).value();
   const imaging::Bitmap flat = imaging::FlattenOntoWhite(scaled).value();
   const struct {
     const char* name;

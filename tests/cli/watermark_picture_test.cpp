@@ -39,7 +39,7 @@ TEST(WatermarkPicture, AlphaIsBlendedAndOnlyAPictureWithoutAlphaKeepsTheWhiteKey
     // On a grey photo: centre, ring and corner.
     imaging::Bitmap photo = imaging::Bitmap::create(6, 4, 3).value();
     std::fill(photo.pixels(), photo.pixels() + photo.pixelBytes(), 100);
-    ASSERT_TRUE(imaging::StampWatermark(photo, prepared.value(), 0, 0));
+    ASSERT_TRUE(imaging::CompositeWatermark(photo, prepared.value(), 0, 0));
     auto grey = [&](int x, int y) { return int(photo.row(y)[x * 3]); };
     EXPECT_EQ(grey(2, 1), channels == 4 ? 255 : 100);  // white: shown, or see-through by the key
     EXPECT_EQ(grey(1, 1), channels == 4 ? 50 : 0);     // half-black ring: (0 * 128 + 100 * 127) / 255

@@ -214,6 +214,5 @@ TEST(StampWatermark, AKeyedWatermarkOnAPictureWithAlphaStampsOpaquePixels) {
     }
 }
 
-
 }  // namespace
 }  // namespace vantrel::imaging
