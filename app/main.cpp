@@ -6,10 +6,12 @@
 #include "app/settings_location.h"
 #include "app/translations.h"
 #include "platform/ui/dialogs.h"
+#include "translation/catalogue.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   vantrel::app::SetUpFonts();
+  vantrel::translation::UseLocaleLanguage();
   vantrel::app::InstallTranslations(application, vantrel::translation::LanguageFromEnvironment());
   vantrel::ui::Dialogs dialogs;
   vantrel::app::WindowEnvironment environment;

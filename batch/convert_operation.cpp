@@ -4,8 +4,11 @@
 #include "imaging/formats/format_table.h"
 #include "imaging/operations/reencode.h"
 #include "platform/files/folder_listing.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::batch {
+
+using translation::Tr;
 namespace {
 
 class ConvertOperation final : public Operation {
@@ -15,8 +18,8 @@ class ConvertOperation final : public Operation {
 
   std::optional<std::string> check() const override {
     if (params_.sourceExtension && *params_.sourceExtension == params_.targetExtension)
-      return std::string("源格式和目标格式相同,不能转换!");
-    if (!targetFormat_ || !imaging::FindFormat(*targetFormat_)->writable()) return "不支持的目标格式: " + params_.targetExtension;
+      return std::string(Tr("源格式和目标格式相同,不能转换!"));
+    if (!targetFormat_ || !imaging::FindFormat(*targetFormat_)->writable()) return Tr("不支持的目标格式: ") + params_.targetExtension;
     return std::nullopt;
   }
 
@@ -37,7 +40,7 @@ class ConvertOperation final : public Operation {
     return imaging::ReencodePicture(source, *targetFormat_, encode_, &notes);
   }
 
-  std::string completionText() const override { return "转换完毕"; }
+  std::string completionText() const override { return Tr("转换完毕"); }
 
  private:
   ConvertParams params_;

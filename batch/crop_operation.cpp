@@ -12,8 +12,11 @@
 #include "imaging/pixels/bmp_file_header.h"
 #include "imaging/metadata/metadata_pixels.h"
 #include "platform/files/file_reader.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::batch {
+
+using translation::Tr;
 namespace {
 
 bool hasPixels(const Bytes& bmp) {
@@ -72,7 +75,7 @@ class CropOperation final : public Operation {
     return encodeCut(std::move(plan->output), OutputFormatFor(outputFileName(sourcePath), ByteView(head.data(), headBytes)));
   }
 
-  std::string completionText() const override { return "处理完毕"; }
+  std::string completionText() const override { return Tr("处理完毕"); }
 
  private:
   // The byte cut of a BMP in the output's format; nullopt when it does not

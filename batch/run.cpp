@@ -13,11 +13,14 @@
 #include "imaging/pixels/abandon.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "platform/files/whole_file.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::batch {
+
+using translation::Tr;
 namespace {
 
-constexpr const char* kNoDestination = "请先选择保存目录!";
+constexpr const char* kNoDestination = translation::TrLater("请先选择保存目录!");
 constexpr std::chrono::milliseconds kTickInterval{50};
 
 Status writeResult(const PlannedPicture& picture, Result<Bytes>& result) {
@@ -48,7 +51,7 @@ int workerCount(int requested, std::size_t work) {
 std::optional<std::string> CheckRequest(const RunRequest& request) {
   const auto operation = MakeOperation(request.operation, request.encode);
   if (auto message = operation->check()) return message;
-  if (request.destination.empty()) return std::string(kNoDestination);
+  if (request.destination.empty()) return std::string(Tr(kNoDestination));
   return std::nullopt;
 }
 
@@ -61,7 +64,7 @@ RunReport RunOperation(const RunRequest& request, const Operation& operation, Ru
                        const std::atomic<bool>* cancel) {
   RunReport report;
   auto refusal = operation.check();
-  if (!refusal && request.destination.empty()) refusal = kNoDestination;
+  if (!refusal && request.destination.empty()) refusal = Tr(kNoDestination);
   if (refusal) {
     report.refusal = std::move(refusal);
     return report;
@@ -104,7 +107,7 @@ RunReport RunOperation(const RunRequest& request, const Operation& operation, Ru
       try {
         status = processPicture(operation, pictures[index], notes);
       } catch (const std::bad_alloc&) {
-        status = Status::failure("内存不足");
+        status = Status::failure(Tr("内存不足"));
       } catch (const std::exception& e) {
         status = Status::failure(e.what());
       }

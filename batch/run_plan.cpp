@@ -9,8 +9,11 @@
 #include "batch/enumerate_folder.h"
 #include "batch/operation.h"
 #include "batch/source_names.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::batch {
+
+using translation::Tr;
 namespace {
 
 using FileId = std::pair<dev_t, ino_t>;
@@ -58,7 +61,7 @@ RunPlan PlanRun(const RunRequest& request, const Operation& operation) {
       const auto [it, first] = sourceWithId.try_emplace(*id, plan.pictures.size());
       if (!first) {
         plan.notes.push_back({plan.pictures.size(),
-                              {source, "与 " + plan.pictures[it->second].source + " 是同一个文件, 只处理一次"}});
+                              {source, Tr("与 ") + plan.pictures[it->second].source + Tr(" 是同一个文件, 只处理一次")}});
         continue;
       }
     }
@@ -71,10 +74,10 @@ RunPlan PlanRun(const RunRequest& request, const Operation& operation) {
     if (const auto outputId = idOf(picture.output)) {
       if (const auto it = sourceWithId.find(*outputId); it != sourceWithId.end()) {
         if (it->second != i) {
-          picture.refusal = "结果 " + picture.output + " 会覆盖本次的另一个源文件 " +
-                            plan.pictures[it->second].source + ", 未处理";
+          picture.refusal = Tr("结果 ") + picture.output + Tr(" 会覆盖本次的另一个源文件 ") +
+                            plan.pictures[it->second].source + Tr(", 未处理");
         } else if (!request.replaceOwnSources) {
-          picture.refusal = "结果会覆盖源文件本身, 未处理 (要覆盖源文件, 请加 --overwrite-sources)";
+          picture.refusal = Tr("结果会覆盖源文件本身, 未处理 (要覆盖源文件, 请加 --overwrite-sources)");
         }
         if (picture.refusal) continue;
       }
@@ -86,7 +89,7 @@ RunPlan PlanRun(const RunRequest& request, const Operation& operation) {
     if (picture.refusal) continue;
     const std::size_t winner = lastWithOutput.at(picture.output);
     if (winner != i)
-      picture.refusal = "与后面的 " + plan.pictures[winner].source + " 输出到同一个文件 " + picture.output + ", 未处理";
+      picture.refusal = Tr("与后面的 ") + plan.pictures[winner].source + Tr(" 输出到同一个文件 ") + picture.output + Tr(", 未处理");
   }
   return plan;
 }

@@ -10,8 +10,11 @@
 #include "imaging/metadata/metadata_pixels.h"
 #include "imaging/operations/scale_picture.h"
 #include "imaging/pixels/flatten.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::batch {
+
+using translation::Tr;
 namespace {
 
 // w x p / 100 in floating point, multiplication first, truncated toward zero.
@@ -25,9 +28,9 @@ class ScaleOperation final : public Operation {
   ScaleOperation(ScaleParams params, imaging::EncodeOptions encode) : params_(params), encode_(encode) {}
 
   std::optional<std::string> check() const override {
-    if (params_.keepAspect && params_.percent <= 0) return std::string("缩放百分比必须大于0!");
+    if (params_.keepAspect && params_.percent <= 0) return std::string(Tr("缩放百分比必须大于0!"));
     if (!params_.keepAspect && (params_.width <= 0 || params_.height <= 0))
-      return std::string("缩放后的宽和高都必须大于0!");
+      return std::string(Tr("缩放后的宽和高都必须大于0!"));
     return std::nullopt;
   }
 
@@ -61,7 +64,7 @@ class ScaleOperation final : public Operation {
     return imaging::EncodePicture(scaled.value(), format, encode_, &notes);
   }
 
-  std::string completionText() const override { return "转换完毕!"; }
+  std::string completionText() const override { return Tr("转换完毕!"); }
 
  private:
   ScaleParams params_;

@@ -7,8 +7,11 @@
 #include "imaging/pixels/flatten.h"
 #include "imaging/formats/format_table.h"
 #include "imaging/operations/watermark_compositor.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::batch {
+
+using translation::Tr;
 namespace {
 
 class WatermarkOperation final : public Operation {
@@ -25,7 +28,7 @@ class WatermarkOperation final : public Operation {
   }
 
   std::optional<std::string> check() const override {
-    if (!generated_) return std::string("请先生成水印!");
+    if (!generated_) return std::string(Tr("请先生成水印!"));
     if (!watermark_) return invalid_;
     return std::nullopt;
   }
@@ -37,8 +40,8 @@ class WatermarkOperation final : public Operation {
     const imaging::Format format = OutputFormatFor(sourcePath, source);
     // Negative offsets count as 0: a watermark misses a picture only to its right or below it.
     if (const auto size = imaging::ProbePictureSize(source); size && (left_ >= size->width || top_ >= size->height))
-      notes.push_back("水印位置 (" + std::to_string(left_) + ", " + std::to_string(top_) + ") 在图片 (" +
-                      std::to_string(size->width) + "×" + std::to_string(size->height) + ") 之外, 图片未加水印");
+      notes.push_back(Tr("水印位置 (") + std::to_string(left_) + ", " + std::to_string(top_) + Tr(") 在图片 (") +
+                      std::to_string(size->width) + "×" + std::to_string(size->height) + Tr(") 之外, 图片未加水印"));
     // A 24-bit BMP written back as BMP is stamped where it lies: headers,
     // padding and every other byte stay as they are.
     if (format == imaging::Format::Bmp && imaging::CompositeWatermark(source, *watermark_, left_, top_)) return std::move(source);
@@ -61,7 +64,7 @@ class WatermarkOperation final : public Operation {
     return imaging::EncodePicture(picture, format, encode_, &notes);
   }
 
-  std::string completionText() const override { return "水印添加完毕!"; }
+  std::string completionText() const override { return Tr("水印添加完毕!"); }
 
  private:
   std::int32_t left_;

@@ -7,10 +7,13 @@
 #include "batch/convert_operation.h"
 #include "imaging/formats/format_table.h"
 #include "common/ascii_case.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::cli {
 
-const char* const kUsage =
+using translation::Tr;
+
+const char* const kUsage = translation::TrLater(
     "用法:\n"
     "  vantrel-batch convert   --to EXT [--from EXT]                -o DIR SOURCE...\n"
     "  vantrel-batch scale     (--percent P | --size WIDTH HEIGHT)  -o DIR SOURCE...\n"
@@ -26,7 +29,7 @@ const char* const kUsage =
     "     --from 另可为 heic, heif, hif (只读)。C: #RRGGBB 或 set.ini 中的十进制颜色值。\n"
     "SOURCE 为文件时处理该图片, 为文件夹时处理其中的文件 (不含子文件夹)。\n"
     "退出状态: 0 全部写入, 1 有图片失败或没有找到图片, 2 参数错误,\n"
-    "          128 + 信号编号 被 INT、TERM 或 HUP 取消。\n";
+    "          128 + 信号编号 被 INT、TERM 或 HUP 取消。\n");
 
 namespace {
 
@@ -38,7 +41,7 @@ class ArgumentReader {
   std::string take() { return args_[next_++]; }
   bool takeValue(const std::string& option, std::string& value) {
     if (done()) {
-      error_ = option + " 缺少参数值";
+      error_ = option + Tr(" 缺少参数值");
       return false;
     }
     value = take();
@@ -49,7 +52,7 @@ class ArgumentReader {
     if (!takeValue(option, text)) return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) {
-      error_ = option + " 需要整数, 而不是 \"" + text + "\"";
+      error_ = option + Tr(" 需要整数, 而不是 \"") + text + "\"";
       return false;
     }
     return true;
@@ -97,7 +100,7 @@ std::optional<std::string> NormalizeTargetExtension(const std::string& text) {
 Result<Command> ParseArguments(int argc, const char* const* argv) {
   Command command;
   ArgumentReader in(argc, argv);
-  if (in.done()) return Result<Command>::failure("缺少操作 (convert, scale, crop 或 watermark)");
+  if (in.done()) return Result<Command>::failure(Tr("缺少操作 (convert, scale, crop 或 watermark)"));
   const std::string verbText = in.take();
   if (verbText == "-h" || verbText == "--help" || verbText == "help") {
     command.help = true;
@@ -108,7 +111,7 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
   else if (verbText == "scale") verb = Verb::Scale;
   else if (verbText == "crop") verb = Verb::Crop;
   else if (verbText == "watermark") verb = Verb::Watermark;
-  else return Result<Command>::failure("未知的操作: " + verbText);
+  else return Result<Command>::failure(Tr("未知的操作: ") + verbText);
 
   batch::ConvertParams convert;
   convert.targetExtension.clear();
@@ -131,7 +134,7 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
     if (!in.takeValue(option, value)) return false;
     const auto ext = written ? NormalizeTargetExtension(value) : NormalizeExtension(value);
     if (!ext) {
-      in.fail(option + " 不是支持的格式: " + value);
+      in.fail(option + Tr(" 不是支持的格式: ") + value);
       return false;
     }
     out = *ext;
@@ -151,7 +154,7 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
     } else if (arg == "-j" || arg == "--jobs") {
       std::int32_t jobs = 0;
       ok = in.takeInt(arg, jobs);
-      if (ok && jobs < 1) ok = (in.fail(arg + " 必须至少为 1"), false);
+      if (ok && jobs < 1) ok = (in.fail(arg + Tr(" 必须至少为 1")), false);
       command.request.jobs = jobs;
     } else if (arg == "-q" || arg == "--quiet") {
       command.quiet = true;
@@ -163,7 +166,7 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
       // One quality for whichever format is written, on that encoder's own scale.
       std::int32_t quality = 0;
       ok = in.takeInt(arg, quality);
-      if (ok && (quality < 0 || quality > 100)) ok = (in.fail("--quality 必须在 0 到 100 之间"), false);
+      if (ok && (quality < 0 || quality > 100)) ok = (in.fail(Tr("--quality 必须在 0 到 100 之间")), false);
       imaging::EncodeOptions& encode = command.request.encode;
       encode.jpegQuality = std::max(quality, 1);  // libjpeg's scale starts at 1
       encode.webpQuality = encode.avifQuality = encode.jxlQuality = quality;
@@ -172,7 +175,7 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
     } else if (arg == "--effort") {
       ok = in.takeInt(arg, command.request.encode.effort);
       if (ok && (command.request.encode.effort < 1 || command.request.encode.effort > 9))
-        ok = (in.fail("--effort 必须在 1 到 9 之间"), false);
+        ok = (in.fail(Tr("--effort 必须在 1 到 9 之间")), false);
     } else if (verb == Verb::Convert && arg == "--to") {
       ok = extensionOption(arg, convert.targetExtension, true);
     } else if (verb == Verb::Convert && arg == "--from") {
@@ -180,12 +183,12 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
       ok = extensionOption(arg, from, false);
       convert.sourceExtension = from;
     } else if (verb == Verb::Scale && arg == "--percent") {
-      if (scaleGiven && !scale.keepAspect) return Result<Command>::failure("--percent 和 --size 只能用一个");
+      if (scaleGiven && !scale.keepAspect) return Result<Command>::failure(Tr("--percent 和 --size 只能用一个"));
       scale.keepAspect = true;
       ok = in.takeInt(arg, scale.percent);
       scaleGiven = true;
     } else if (verb == Verb::Scale && arg == "--size") {
-      if (scaleGiven && scale.keepAspect) return Result<Command>::failure("--percent 和 --size 只能用一个");
+      if (scaleGiven && scale.keepAspect) return Result<Command>::failure(Tr("--percent 和 --size 只能用一个"));
       scale.keepAspect = false;
       ok = in.takeInt(arg, scale.width) && in.takeInt(arg, scale.height);
       scaleGiven = true;
@@ -207,12 +210,12 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
       ok = in.takeValue(arg, watermarkText.fontName);
     } else if (verb == Verb::Watermark && arg == "--font-size") {
       ok = in.takeInt(arg, watermarkText.pointSize);
-      if (ok && watermarkText.pointSize < 1) ok = (in.fail("--font-size 必须大于 0"), false);
+      if (ok && watermarkText.pointSize < 1) ok = (in.fail(Tr("--font-size 必须大于 0")), false);
     } else if (verb == Verb::Watermark && (arg == "--color" || arg == "--colour")) {
       ok = in.takeValue(arg, value);
       if (ok) {
         const auto colour = ParseColour(value);
-        if (!colour) ok = (in.fail(arg + " 不是有效的颜色: " + value), false);
+        if (!colour) ok = (in.fail(arg + Tr(" 不是有效的颜色: ") + value), false);
         else watermarkText.colour = *colour;
       }
     } else if (verb == Verb::Watermark && arg == "--image") {
@@ -220,35 +223,35 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
       ok = in.takeValue(arg, path);
       command.watermarkImagePath = path;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return Result<Command>::failure("未知的选项: " + arg);
+      return Result<Command>::failure(Tr("未知的选项: ") + arg);
     } else {
       command.request.entries.push_back(arg);
     }
     if (!ok) return Result<Command>::failure(in.error());
   }
 
-  if (!outputGiven) return Result<Command>::failure("缺少 -o DIR (目标文件夹)");
-  if (command.request.entries.empty()) return Result<Command>::failure("缺少 SOURCE (图片文件或文件夹)");
+  if (!outputGiven) return Result<Command>::failure(Tr("缺少 -o DIR (目标文件夹)"));
+  if (command.request.entries.empty()) return Result<Command>::failure(Tr("缺少 SOURCE (图片文件或文件夹)"));
   switch (verb) {
     case Verb::Convert:
-      if (convert.targetExtension.empty()) return Result<Command>::failure("convert 需要 --to EXT");
+      if (convert.targetExtension.empty()) return Result<Command>::failure(Tr("convert 需要 --to EXT"));
       command.request.operation = convert;
       break;
     case Verb::Scale:
-      if (!scaleGiven) return Result<Command>::failure("scale 需要 --percent P 或 --size WIDTH HEIGHT");
+      if (!scaleGiven) return Result<Command>::failure(Tr("scale 需要 --percent P 或 --size WIDTH HEIGHT"));
       command.request.operation = scale;
       break;
     case Verb::Crop:
-      if (!rectGiven) return Result<Command>::failure("crop 需要 --rect X Y WIDTH HEIGHT");
+      if (!rectGiven) return Result<Command>::failure(Tr("crop 需要 --rect X Y WIDTH HEIGHT"));
       if (crop.x < 0 || crop.y < 0 || crop.width <= 0 || crop.height <= 0)
-        return Result<Command>::failure("--rect 的 X 和 Y 不能为负, WIDTH 和 HEIGHT 必须大于 0");
+        return Result<Command>::failure(Tr("--rect 的 X 和 Y 不能为负, WIDTH 和 HEIGHT 必须大于 0"));
       command.request.operation = crop;
       break;
     case Verb::Watermark:
-      if (!atGiven) return Result<Command>::failure("watermark 需要 --at LEFT TOP");
+      if (!atGiven) return Result<Command>::failure(Tr("watermark 需要 --at LEFT TOP"));
       if (textGiven == command.watermarkImagePath.has_value())
-        return Result<Command>::failure("watermark 需要 --text TEXT 或 --image FILE 之一");
-      if (textGiven && watermarkText.text.empty()) return Result<Command>::failure("--text 不能为空");
+        return Result<Command>::failure(Tr("watermark 需要 --text TEXT 或 --image FILE 之一"));
+      if (textGiven && watermarkText.text.empty()) return Result<Command>::failure(Tr("--text 不能为空"));
       if (textGiven) command.watermarkText = watermarkText;
       command.request.operation = watermark;
       break;

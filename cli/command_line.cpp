@@ -14,8 +14,11 @@
 #include "cli/arguments.h"
 #include "cli/summary.h"
 #include "cli/watermark_source.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::cli {
+
+using translation::Tr;
 namespace {
 
 std::atomic<bool> interrupted{false};
@@ -61,7 +64,7 @@ class TerminalObserver final : public batch::RunObserver {
 };
 
 int usageError(const std::string& message) {
-  std::fprintf(stderr, "vantrel-batch: %s\n\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "vantrel-batch: %s\n\n%s", message.c_str(), Tr(kUsage));
   return 2;
 }
 
@@ -74,7 +77,7 @@ int RunCommandLine(int argc, char** argv) {
   if (!parsed) return usageError(parsed.error());
   Command& command = parsed.value();
   if (command.help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(Tr(kUsage), stdout);
     return 0;
   }
 
@@ -93,7 +96,7 @@ int RunCommandLine(int argc, char** argv) {
   std::error_code folderError;
   std::filesystem::create_directories(command.request.destination, folderError);
   if (folderError) {
-    std::fprintf(stderr, "vantrel-batch: 无法创建目标文件夹 %s: %s\n", command.request.destination.c_str(),
+    std::fprintf(stderr, Tr("vantrel-batch: 无法创建目标文件夹 %s: %s\n"), command.request.destination.c_str(),
                  folderError.message().c_str());
     return 2;
   }

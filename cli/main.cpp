@@ -1,3 +1,7 @@
 #include "cli/command_line.h"
+#include "translation/catalogue.h"
 
-int main(int argc, char** argv) { return vantrel::cli::RunCommandLine(argc, argv); }
+int main(int argc, char** argv) {
+  vantrel::translation::UseLocaleLanguage();
+  return vantrel::cli::RunCommandLine(argc, argv);
+}

@@ -1,26 +1,29 @@
 #include "cli/summary.h"
+#include "translation/catalogue.h"
 
 #include <cstdio>
 
 namespace vantrel::cli {
 
+using translation::Tr;
+
 void PrintSummary(const batch::RunReport& report, double seconds, bool quiet) {
   if (!quiet) {
     // A cancelled run did not complete: no completion text.
     if (report.cancelled) {
-      std::printf("已取消: 写入 %zu 个, 失败 %zu 个, %zu 个未处理", report.written, report.failures.size(),
+      std::printf(Tr("已取消: 写入 %zu 个, 失败 %zu 个, %zu 个未处理"), report.written, report.failures.size(),
                   report.notStarted);
     } else {
-      std::printf("%s: 写入 %zu 个, 失败 %zu 个", report.completionText.c_str(), report.written,
+      std::printf(Tr("%s: 写入 %zu 个, 失败 %zu 个"), report.completionText.c_str(), report.written,
                   report.failures.size());
     }
-    if (report.skipped > 0) std::printf(", 跳过 %zu 个其他文件", report.skipped);
-    std::printf(", 用时 %.2f 秒\n", seconds);
+    if (report.skipped > 0) std::printf(Tr(", 跳过 %zu 个其他文件"), report.skipped);
+    std::printf(Tr(", 用时 %.2f 秒\n"), seconds);
   }
-  if (report.total == 0) std::fputs("没有找到图片\n", stderr);
+  if (report.total == 0) std::fputs(Tr("没有找到图片\n"), stderr);
   for (const auto& failure : report.failures)
-    std::fprintf(stderr, "失败: %s: %s\n", failure.source.c_str(), failure.reason.c_str());
-  for (const auto& note : report.notes) std::fprintf(stderr, "注意: %s: %s\n", note.source.c_str(), note.text.c_str());
+    std::fprintf(stderr, Tr("失败: %s: %s\n"), failure.source.c_str(), failure.reason.c_str());
+  for (const auto& note : report.notes) std::fprintf(stderr, Tr("注意: %s: %s\n"), note.source.c_str(), note.text.c_str());
 }
 
 }  // namespace vantrel::cli

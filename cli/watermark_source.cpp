@@ -2,6 +2,7 @@
 
 #include "imaging/formats/codec.h"
 #include "platform/files/whole_file.h"
+#include "translation/catalogue.h"
 
 #ifdef VANTREL_HAS_TEXT
 #include "text/font_names.h"
@@ -9,6 +10,8 @@
 #endif
 
 namespace vantrel::cli {
+
+using translation::Tr;
 
 Result<Bytes> LoadWatermarkPicture(const std::string& path) {
   auto bytes = files::ReadWholeFile(path);
@@ -22,20 +25,20 @@ Result<Bytes> LoadWatermarkPicture(const std::string& path) {
 
 Result<Bytes> RenderTextWatermark(const text::WatermarkText& watermark) {
 #ifdef VANTREL_HAS_TEXT
-  if (!text::EnsureGuiApplication()) return Result<Bytes>::failure("无法启动文字绘制");
+  if (!text::EnsureGuiApplication()) return Result<Bytes>::failure(Tr("无法启动文字绘制"));
   if (!text::IsUsableFontName(watermark.fontName)) {
     std::string nearest;
     for (const std::string& family : text::NearestFontFamilies(watermark.fontName, 3))
       nearest += (nearest.empty() ? "" : ", ") + family;
-    return Result<Bytes>::failure("--font 找不到字体 \"" + watermark.fontName + "\"" +
-                                  (nearest.empty() ? std::string() : "; 最接近的已安装字体: " + nearest));
+    return Result<Bytes>::failure(Tr("--font 找不到字体 \"") + watermark.fontName + "\"" +
+                                  (nearest.empty() ? std::string() : Tr("; 最接近的已安装字体: ") + nearest));
   }
   Bytes image = text::RenderWatermarkImage(watermark);
-  if (image.empty()) return Result<Bytes>::failure("无法绘制水印文字");
+  if (image.empty()) return Result<Bytes>::failure(Tr("无法绘制水印文字"));
   return image;
 #else
   (void)watermark;
-  return Result<Bytes>::failure("此版本不含文字绘制, 请用 --image FILE");
+  return Result<Bytes>::failure(Tr("此版本不含文字绘制, 请用 --image FILE"));
 #endif
 }
 
