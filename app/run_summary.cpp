@@ -20,6 +20,8 @@ RunSummary SummariseRun(const batch::RunReport& report) {
     summary.counts = QCoreApplication::translate("RunSummary", "写入 %1 张, 失败 %2 张").arg(report.written).arg(report.failures.size());
     if (report.notStarted > 0) summary.counts += QCoreApplication::translate("RunSummary", ", %1 张未处理").arg(report.notStarted);
   }
+  if (report.skipped > 0)
+    summary.counts += QCoreApplication::translate("RunSummary", ", 跳过 %1 个其他文件").arg(report.skipped);
   for (const batch::PictureFailure& failure : report.failures)
     summary.entries << QCoreApplication::translate("RunSummary", "失败: ") + QString::fromStdString(failure.source) + ": " + QString::fromStdString(failure.reason);
   for (const batch::PictureNote& note : report.notes)

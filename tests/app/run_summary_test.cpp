@@ -36,10 +36,15 @@ TEST(RunSummary, CompletionTextFirstThenTheCountsThenEveryFailureAndNote) {
   EXPECT_EQ(SummariseRun(reportWith(500)).entries.size(), 500) << "all of them, not only the first few";
 }
 
-TEST(RunSummary, ARunThatFoundNothingSaysSo) {
+TEST(RunSummary, ARunThatFoundNothingSaysSoAndSkippedFilesAreCounted) {
   batch::RunReport report;
   report.completionText = "处理完毕";
   EXPECT_EQ(SummariseRun(report).text(), "处理完毕\n没有找到图片");
+  report.skipped = 3;
+  EXPECT_EQ(SummariseRun(report).counts, "没有找到图片, 跳过 3 个其他文件");
+  report = reportWith(1);
+  report.skipped = 2;
+  EXPECT_EQ(SummariseRun(report).counts, "写入 2 张, 失败 1 张, 跳过 2 个其他文件");
 }
 
 TEST(RunSummary, CancelledRunSaysWhatWasLeftUndoneNotThatItFinished) {
