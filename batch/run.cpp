@@ -101,7 +101,7 @@ RunReport RunOperation(const RunRequest& request, const Operation& operation, Ru
         progress.skipped();
         continue;
       }
-      progress.started(index);
+      progress.started(index, ExpectedPictureSeconds(pictures[index].source, pictures[index].output));
       Status status;
       imaging::MetadataNotes notes;
       try {

@@ -1,28 +1,83 @@
 #include "batch/run_progress.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+
+#include "batch/source_names.h"
+#include "imaging/formats/codec.h"
+#include "imaging/formats/format_table.h"
+#include "platform/files/file_reader.h"
 
 namespace vantrel::batch {
 namespace {
 
-// Until a picture has finished there is nothing to go by.
-constexpr std::chrono::milliseconds kFirstGuess{1000};
 // A picture being worked on counts for at most this much of a picture, so a
 // slow one cannot run the estimate ahead of what finishing pictures show.
 constexpr double kMostOfOnePicture = 0.9;
+constexpr double kUnknownSeconds = 1.0;
+// Seconds per megapixel on one core for 12-megapixel photographs: decoding a
+// source of each format, and encoding a result (timed one picture at a time
+// with vantrel-batch -j 1). Only their ratios matter: finished pictures set
+// the pace of the machine. GIF's colour quantiser and the AVIF and JPEG XL
+// encoders dwarf the rest. The decoders of the rarer formats are guesses.
+struct Costs {
+  imaging::Format format;
+  double decode, encode;
+};
+constexpr std::array<Costs, 9> kCosts{{
+    {imaging::Format::Bmp, 0.007, 0.014},
+    {imaging::Format::Jpeg, 0.007, 0.007},
+    {imaging::Format::Gif, 0.030, 0.470},
+    {imaging::Format::Tiff, 0.030, 0.047},
+    {imaging::Format::Png, 0.009, 0.022},
+    {imaging::Format::Webp, 0.020, 0.087},
+    {imaging::Format::Avif, 0.040, 0.420},
+    {imaging::Format::Jxl, 0.040, 0.300},
+    {imaging::Format::Heif, 0.050, 0.050},  // read only
+}};
+constexpr double kPixelWorkPerMegapixel = 0.005;
+// Enough of the file for the header of every format, EXIF before a JPEG frame included.
+constexpr std::size_t kHeaderBytes = 256 * 1024;
+
+const Costs& CostsOf(imaging::Format format) {
+  for (const Costs& costs : kCosts)
+    if (costs.format == format) return costs;
+  return kCosts[0];
+}
 
 }  // namespace
 
-void RunProgress::started(std::size_t index) {
+double ExpectedPictureSeconds(const std::string& source, const std::string& output) {
+  std::error_code error;
+  // A FIFO or device would block or never end: nothing to measure there.
+  if (!std::filesystem::is_regular_file(source, error)) return kUnknownSeconds;
+  auto reader = files::FileReader::open(source);
+  if (!reader) return kUnknownSeconds;
+  Bytes header(static_cast<std::size_t>(std::min<std::uint64_t>(reader.value().size(), kHeaderBytes)));
+  if (!reader.value().readAt(0, header)) return kUnknownSeconds;
+  const imaging::FormatRow* from = imaging::SniffFormat(header);
+  const auto size = imaging::ProbePictureSize(header);
+  if (!from || !size) return kUnknownSeconds;
+  const double megapixels =
+      static_cast<double>(size.value().width) * static_cast<double>(size.value().height) / 1e6;
+  const std::string extension = ExtensionOf(output);
+  const imaging::Format to = imaging::FormatForExtension(extension).value_or(from->format);
+  return megapixels * (CostsOf(from->format).decode + kPixelWorkPerMegapixel + CostsOf(to).encode);
+}
+
+void RunProgress::started(std::size_t index, double expectedSeconds) {
   std::lock_guard lock(mutex_);
-  working_[index] = Clock::now();
+  working_[index] = {Clock::now(), expectedSeconds > 0 ? expectedSeconds : kUnknownSeconds};
 }
 
 void RunProgress::finished(std::size_t index, const std::string& source, const Status& status,
                            imaging::MetadataNotes notes) {
   std::lock_guard lock(mutex_);
   if (auto it = working_.find(index); it != working_.end()) {
-    finishedTime_ += Clock::now() - it->second;
+    finishedSeconds_ += std::chrono::duration<double>(Clock::now() - it->second.start).count();
+    finishedExpected_ += it->second.expectedSeconds;
     working_.erase(it);
   }
   ++done_;
@@ -84,10 +139,16 @@ void RunProgress::tick() {
 }
 
 double RunProgress::estimateLocked(Clock::time_point now) const {
-  const auto typical = done_ > 0 ? finishedTime_ / static_cast<long>(done_) : Clock::duration(kFirstGuess);
+  // How this machine, with the other workers and programs on it, compares
+  // with the costs above; until a picture has finished, as they say.
+  const double pace = finishedExpected_ > 0 ? finishedSeconds_ / finishedExpected_ : 1.0;
   double working = 0;
-  for (const auto& [index, start] : working_)
-    working += std::min(kMostOfOnePicture, std::chrono::duration<double>(now - start) / typical);
+  for (const auto& [index, picture] : working_) {
+    const double share = std::chrono::duration<double>(now - picture.start).count() / (picture.expectedSeconds * pace);
+    // Nears its cap without reaching it, so a picture slower than expected
+    // still moves the bar a little and never runs it ahead.
+    working += kMostOfOnePicture * (1 - std::exp(-share));
+  }
   return static_cast<double>(done_) + working;
 }
 

@@ -21,7 +21,10 @@ class RunProgress {
 
   RunProgress(RunObserver* observer, std::size_t total) : observer_(observer), total_(total) {}
 
-  void started(std::size_t index);
+  // expectedSeconds: what the picture should cost on one idle core
+  // (ExpectedPictureSeconds); the estimate learns from finished pictures how
+  // this machine compares.
+  void started(std::size_t index, double expectedSeconds = 1.0);
   void finished(std::size_t index, const std::string& source, const Status& status, imaging::MetadataNotes notes);
   void skipped();
   // A note about a source that is not a result's (a file reached twice).
@@ -49,12 +52,24 @@ class RunProgress {
   std::size_t done_ = 0;
   std::vector<std::pair<std::size_t, std::string>> written_;  // index, source
   std::size_t notStarted_ = 0;
-  std::unordered_map<std::size_t, Clock::time_point> working_;
-  Clock::duration finishedTime_{};
+  struct Working {
+    Clock::time_point start;
+    double expectedSeconds;
+  };
+  std::unordered_map<std::size_t, Working> working_;
+  double finishedSeconds_ = 0;
+  double finishedExpected_ = 0;
   double reported_ = 0;
   std::vector<std::pair<std::size_t, PictureFailure>> failures_;
   std::vector<std::pair<std::size_t, PictureNote>> notes_;
 };
+
+// What turning source into output should cost on one idle core, in seconds:
+// the decoder of the source's format and the encoder of the output's, each
+// by its measured cost per megapixel, plus the pixel work. The size comes
+// from the source's header; 1 s when it cannot be read (not a regular file,
+// not a picture).
+double ExpectedPictureSeconds(const std::string& source, const std::string& output);
 
 // Calls progress.tick() every interval on a thread of its own, from
 // construction to destruction.

@@ -85,3 +85,37 @@ TEST(RunProgress, NoObserverNoTicker) {
 
 }  // namespace
 }  // namespace vantrel::batch
+
+#include <sys/stat.h>
+
+#include "batch/run_progress.h"
+#include "imaging/formats/jpeg/jpeg_codec.h"
+#include "imaging/pixels/bitmap.h"
+
+namespace vantrel::batch {
+namespace {
+
+TEST(ExpectedPictureSeconds, WeighsThePictureByItsSizeAndTheEncoderOfItsOutput) {
+  TempDir dir;
+  const auto photo = [&](const char* name, std::int32_t width, std::int32_t height) {
+    const imaging::Bitmap picture = imaging::Bitmap::create(width, height).value();
+    return dir.write(name, imaging::EncodeJpeg(picture, {}).value());
+  };
+  const std::string big = photo("big.jpg", 1200, 1000);
+  const std::string small = photo("small.jpg", 300, 250);
+  const double toJpeg = ExpectedPictureSeconds(big, "/out/big.jpg");
+  const double toGif = ExpectedPictureSeconds(big, "/out/big.gif");
+  EXPECT_GT(toJpeg, 0);
+  EXPECT_GT(toGif, 10 * toJpeg) << "quantising to 256 colours costs most";
+  EXPECT_NEAR(ExpectedPictureSeconds(small, "/out/small.gif") * 16, toGif, toGif * 1e-9) << "by the pixels";
+
+  // Nothing to measure: the same guess for all.
+  const std::string fifo = dir.file("held.jpg");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string text = dir.write("说明.jpg", std::string("not a picture"));
+  for (const std::string& source : {fifo, text, dir.file("missing.jpg")})
+    EXPECT_EQ(ExpectedPictureSeconds(source, "/out/a.gif"), 1.0) << source;
+}
+
+}  // namespace
+}  // namespace vantrel::batch
