@@ -40,7 +40,8 @@ void catchCancellingSignals() {
   for (int signal : kCancellingSignals) ::sigaction(signal, &action, nullptr);
 }
 
-// A progress bar on stderr when it is a terminal; failures as they happen.
+// A progress bar on stderr when it is a terminal; the failures come with the
+// summary at the end.
 class TerminalObserver final : public batch::RunObserver {
  public:
   explicit TerminalObserver(bool showBar) : showBar_(showBar) {}

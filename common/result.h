@@ -8,7 +8,7 @@ namespace vantrel {
 // A value or the reason it could not be made. Errors never cross a module
 // boundary as exceptions; they travel as a Result with a reason a person can read.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : value_(std::move(value)) {}
   static Result failure(std::string reason) {
@@ -37,7 +37,7 @@ class Result {
 namespace vantrel {
 
 // Success, or the reason something failed.
-class Status {
+class [[nodiscard]] Status {
  public:
   Status() = default;
   static Status failure(std::string reason) {

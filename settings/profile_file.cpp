@@ -67,7 +67,8 @@ Status ProfileFile::store() {
   if (!onDisk) return Status::failure(onDisk.error());
   if (onDisk.value()) {
     text_ = std::move(*onDisk.value());
-    for (const auto& [s, k, v] : unsaved_) text_.set(s, k, v);
+    // Each of these was accepted by write() already.
+    for (const auto& [s, k, v] : unsaved_) (void)text_.set(s, k, v);
     if (::access(path.c_str(), W_OK) != 0) return Status::failure(path + " 是只读文件");
   }
   const std::string bytes = text_.bytes();

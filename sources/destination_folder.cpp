@@ -27,7 +27,8 @@ void DestinationFolder::choose() {
   const QString folder = dialogs_.chooseFolder(owner_, QCoreApplication::translate("DestinationFolder", "选择图片要保存到的文件夹:"), QString());
   if (folder.isEmpty()) return;
   show(folder);
-  store_.setDestination(folder.toStdString());
+  // A failed settings write never stops the window: the label keeps the folder.
+  (void)store_.setDestination(folder.toStdString());
 }
 
 }  // namespace vantrel::sources

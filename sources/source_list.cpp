@@ -87,8 +87,9 @@ void SourceList::addDropped(const QList<QUrl>& urls) {
 }
 
 void SourceList::storeList() {
-  store_.setSourceEntries(entries());
-  store_.setSourceMode(fileMode() ? settings::SourceMode::Files : settings::SourceMode::Folders);
+  // A failed settings write never stops the window: the list keeps its entries.
+  (void)store_.setSourceEntries(entries());
+  (void)store_.setSourceMode(fileMode() ? settings::SourceMode::Files : settings::SourceMode::Folders);
 }
 
 void SourceList::removeSelected() {

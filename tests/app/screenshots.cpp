@@ -79,13 +79,16 @@ int main(int argc, char* argv[]) {
   const QString picture = samplePicture(QDir(work.path()));
 
   auto store = vantrel::settings::SettingsStore::load(QDir(work.path()).filePath("set.ini").toStdString());
-  store.setDestination(QDir(work.path()).filePath("输出").toStdString());
-  store.setSourceEntries({picture.toStdString(), QDir(work.path()).filePath("风景.jpg").toStdString()});
-  store.setCropX("10");
-  store.setCropY("20");
-  store.setCropHeight("240");
-  store.setCropWidth("320");
-  store.setScalePercent("50");
+  for (const vantrel::Status& written :
+       {store.setDestination(QDir(work.path()).filePath("输出").toStdString()),
+        store.setSourceEntries({picture.toStdString(), QDir(work.path()).filePath("风景.jpg").toStdString()}),
+        store.setCropX("10"), store.setCropY("20"), store.setCropHeight("240"), store.setCropWidth("320"),
+        store.setScalePercent("50")}) {
+    if (!written) {
+      std::fprintf(stderr, "set.ini: %s\n", written.error().c_str());
+      return 1;
+    }
+  }
 
   vantrel::ui::Dialogs dialogs;
   vantrel::app::WindowEnvironment environment{store.path(), work.path(), &dialogs};

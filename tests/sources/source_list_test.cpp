@@ -66,7 +66,7 @@ TEST(SourceList, AddInFolderModeAppendsTheChosenFolder) {
 TEST(SourceList, CancelledAddStillStoresTheListAsItStands) {
   SourceListRig rig;
   rig.list->restore(SourceMode::Files, {"/a.jpg", "/b.jpg"});
-  rig.store.setSourceEntries({"/a.jpg", "/b.jpg"});
+  ASSERT_TRUE(rig.store.setSourceEntries({"/a.jpg", "/b.jpg"}));
   rig.controls.clear->click();
   EXPECT_EQ(rig.reloaded().sourceEntries().size(), 2u) << "Clear alone stores nothing";
   rig.controls.add->click();  // cancelled
