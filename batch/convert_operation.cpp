@@ -1,5 +1,6 @@
 #include "batch/convert_operation.h"
 
+#include "batch/decode_source.h"
 #include "batch/source_names.h"
 #include "imaging/formats/format_table.h"
 #include "imaging/operations/reencode.h"
@@ -37,7 +38,10 @@ class ConvertOperation final : public Operation {
   }
 
   Result<Bytes> transform(const std::string&, Bytes& source, imaging::MetadataNotes& notes) const override {
-    return imaging::ReencodePicture(source, *targetFormat_, encode_, &notes);
+    if (!encode_.autoOrient) return imaging::ReencodePicture(source, *targetFormat_, encode_, &notes);
+    auto upright = DecodeSource(source, true, &notes);
+    if (!upright) return Result<Bytes>::failure(upright.error());
+    return imaging::EncodePicture(upright.value(), *targetFormat_, encode_, &notes);
   }
 
   std::string completionText() const override { return Tr("转换完毕"); }

@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "batch/decode_source.h"
 #include "batch/output_format.h"
 #include "batch/source_names.h"
 #include "imaging/formats/codec.h"
@@ -44,7 +45,7 @@ class CropOperation final : public Operation {
     }
     // Anything else that decodes (other formats, compressed or top-down BMPs)
     // is cut by the same rules.
-    auto decoded = imaging::DecodePicture(source, &notes);
+    auto decoded = DecodeSource(source, encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     auto picture = imaging::CropBitmap(decoded.value(), rect_);
     if (!picture) return Result<Bytes>::failure(picture.error());

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "imaging/operations/blended_watermark.h"
 #include "imaging/formats/codec.h"
+#include "imaging/operations/resize_filter.h"
+#include "imaging/operations/scale_size.h"
 
 namespace vantrel::batch {
 
@@ -27,6 +30,10 @@ struct ScaleParams {
   std::int32_t percent = 100;
   std::int32_t width = 0;
   std::int32_t height = 0;
+  // The other size modes (fit, fill, long or short edge, shrink only); when
+  // set, it is used instead of the four fields above.
+  std::optional<imaging::SizeRequest> size;
+  imaging::ResizeFilter filter = imaging::ResizeFilter::Nearest;
 };
 
 struct CropParams {
@@ -39,9 +46,12 @@ struct CropParams {
 };
 
 struct WatermarkParams {
-  Bytes watermarkImage;  // 24-bit BMP file bytes; empty: none generated yet
+  Bytes watermarkImage;  // 24-bit BMP file bytes (32-bit with blend); empty: none generated yet
   std::int32_t left = 0;
   std::int32_t top = 0;
+  // When set, the watermark is blended by its alpha (opacity, anchor, relative
+  // size, outline, shadow) instead of stamped by the white key colour.
+  std::optional<imaging::BlendOptions> blend;
 };
 
 using OperationParams = std::variant<ConvertParams, ScaleParams, CropParams, WatermarkParams>;

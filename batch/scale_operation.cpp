@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "batch/decode_source.h"
 #include "batch/output_format.h"
 #include "batch/source_names.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/formats/codec.h"
+#include "imaging/pixels/flatten.h"
 #include "imaging/formats/format_table.h"
 #include "imaging/metadata/metadata_pixels.h"
-#include "imaging/operations/scale_picture.h"
+#include "imaging/operations/resample.h"
 #include "imaging/pixels/flatten.h"
 #include "translation/catalogue.h"
 
@@ -23,11 +25,23 @@ std::int32_t percentOf(std::int32_t side, std::int32_t percent) {
   return static_cast<std::int32_t>(std::min(scaled, 2147483647.0));
 }
 
+// The two designed modes size as they always did, a side of 0 included (it is refused).
+imaging::ScaleGeometry geometryFor(const ScaleParams& params, std::int32_t width, std::int32_t height) {
+  if (params.size) return imaging::PlanScale(*params.size, width, height);
+  const std::int32_t w = params.keepAspect ? percentOf(width, params.percent) : params.width;
+  const std::int32_t h = params.keepAspect ? percentOf(height, params.percent) : params.height;
+  return {w, h, 0, 0, w, h};
+}
+
 class ScaleOperation final : public Operation {
  public:
   ScaleOperation(ScaleParams params, imaging::EncodeOptions encode) : params_(params), encode_(encode) {}
 
   std::optional<std::string> check() const override {
+    if (params_.size) {
+      if (imaging::IsValidSizeRequest(*params_.size)) return std::nullopt;
+      return std::string(Tr("缩放的尺寸必须大于0!"));
+    }
     if (params_.keepAspect && params_.percent <= 0) return std::string(Tr("缩放百分比必须大于0!"));
     if (!params_.keepAspect && (params_.width <= 0 || params_.height <= 0))
       return std::string(Tr("缩放后的宽和高都必须大于0!"));
@@ -43,13 +57,12 @@ class ScaleOperation final : public Operation {
 
   Result<Bytes> transform(const std::string& sourcePath, Bytes& source, imaging::MetadataNotes& notes) const override {
     const imaging::Format format = OutputFormatFor(sourcePath, source);
-    auto decoded = imaging::DecodePicture(source, &notes);
+    auto decoded = DecodeSource(source, encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     imaging::GiveBuffer(std::move(source));  // kept for the next picture
     const imaging::Bitmap& picture = decoded.value();
-    const std::int32_t width = params_.keepAspect ? percentOf(picture.width(), params_.percent) : params_.width;
-    const std::int32_t height = params_.keepAspect ? percentOf(picture.height(), params_.percent) : params_.height;
-    auto scaled = imaging::ScalePicture(picture, width, height);
+    const imaging::ScaleGeometry geometry = geometryFor(params_, picture.width(), picture.height());
+    auto scaled = imaging::ResizeBitmap(picture, params_.filter, geometry);
     if (!scaled) return Result<Bytes>::failure(scaled.error());
     // Transparency stays where the output format holds it (PNG, TIFF; GIF
     // keeps it as on or off); JPEG and BMP results are laid over white.
@@ -60,7 +73,8 @@ class ScaleOperation final : public Operation {
     // A scaled picture is already a 24-bit BMP file in memory.
     if (format == imaging::Format::Bmp) return std::move(scaled).value().releaseFile();
     if (encode_.keepMetadata && imaging::FormatCarriesMetadata(format))
-      imaging::CarryMetadata(std::move(decoded->metadata()), picture.width(), picture.height(), true, scaled.value());
+      imaging::CarryMetadata(std::move(decoded->metadata()), picture.width(), picture.height(), geometry.wholePicture(),
+                             scaled.value());
     return imaging::EncodePicture(scaled.value(), format, encode_, &notes);
   }
 

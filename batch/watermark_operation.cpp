@@ -1,5 +1,6 @@
 #include "batch/watermark_operation.h"
 
+#include "batch/decode_source.h"
 #include "batch/output_format.h"
 #include "batch/source_names.h"
 #include "imaging/pixels/buffer_reuse.h"
@@ -19,6 +20,15 @@ class WatermarkOperation final : public Operation {
   WatermarkOperation(const WatermarkParams& params, imaging::EncodeOptions encode)
       : left_(params.left), top_(params.top), encode_(encode), generated_(!params.watermarkImage.empty()) {
     if (!generated_) return;
+    if (params.blend) {
+      auto prepared = imaging::BlendedWatermark::fromBmp(params.watermarkImage, *params.blend);
+      if (prepared) {
+        blended_ = std::move(prepared).value();
+      } else {
+        invalid_ = prepared.error();
+      }
+      return;
+    }
     auto prepared = imaging::PreparedWatermark::fromBmp(params.watermarkImage);
     if (prepared) {
       watermark_ = std::move(prepared).value();
@@ -29,24 +39,26 @@ class WatermarkOperation final : public Operation {
 
   std::optional<std::string> check() const override {
     if (!generated_) return std::string(Tr("请先生成水印!"));
-    if (!watermark_) return invalid_;
+    if (!watermark_ && !blended_) return invalid_;
     return std::nullopt;
   }
 
   std::string outputFileName(const std::string& sourcePath) const override { return FileNameOf(sourcePath); }
 
   Result<Bytes> transform(const std::string& sourcePath, Bytes& source, imaging::MetadataNotes& notes) const override {
-    if (!watermark_) return Result<Bytes>::failure(check().value_or(""));
+    if (!watermark_ && !blended_) return Result<Bytes>::failure(check().value_or(""));
     const imaging::Format format = OutputFormatFor(sourcePath, source);
     // Negative offsets count as 0: a watermark misses a picture only to its right or below it.
     if (const auto size = imaging::ProbePictureSize(source); size && (left_ >= size->width || top_ >= size->height))
       notes.push_back(Tr("水印位置 (") + std::to_string(left_) + ", " + std::to_string(top_) + Tr(") 在图片 (") +
                       std::to_string(size->width) + "×" + std::to_string(size->height) + Tr(") 之外, 图片未加水印"));
     // A 24-bit BMP written back as BMP is stamped where it lies: headers,
-    // padding and every other byte stay as they are.
-    if (format == imaging::Format::Bmp && imaging::CompositeWatermark(source, *watermark_, left_, top_)) return std::move(source);
+    // padding and every other byte stay as they are. (A BMP has no EXIF
+    // orientation to turn it by.)
+    if (watermark_ && format == imaging::Format::Bmp && imaging::CompositeWatermark(source, *watermark_, left_, top_))
+      return std::move(source);
 
-    auto decoded = imaging::DecodePicture(source, &notes);
+    auto decoded = DecodeSource(source, encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     imaging::GiveBuffer(std::move(source));  // kept for the next picture
     // Transparency stays where the output format holds it (PNG, TIFF; GIF
@@ -58,8 +70,9 @@ class WatermarkOperation final : public Operation {
       decoded->metadata() = std::move(metadata);
     }
     imaging::Bitmap& picture = decoded.value();
-    if (const Status stamped = imaging::CompositeWatermark(picture, *watermark_, left_, top_); !stamped)
-      return Result<Bytes>::failure(stamped.error());
+    const Status stamped = watermark_ ? imaging::CompositeWatermark(picture, *watermark_, left_, top_)
+                                      : blended_->stampOnto(picture, left_, top_);
+    if (!stamped) return Result<Bytes>::failure(stamped.error());
     if (format == imaging::Format::Bmp) return std::move(picture).releaseFile();
     return imaging::EncodePicture(picture, format, encode_, &notes);
   }
@@ -72,6 +85,7 @@ class WatermarkOperation final : public Operation {
   imaging::EncodeOptions encode_;
   bool generated_;
   std::optional<imaging::PreparedWatermark> watermark_;
+  std::optional<imaging::BlendedWatermark> blended_;
   std::string invalid_;
 };
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "batch/convert_operation.h"
+#include "cli/argument_reader.h"
+#include "cli/picture_options.h"
 #include "imaging/formats/format_table.h"
 #include "common/ascii_case.h"
 #include "translation/catalogue.h"
@@ -32,39 +34,6 @@ const char* const kUsage = translation::TrLater(
     "          128 + 信号编号 被 INT、TERM 或 HUP 取消。\n");
 
 namespace {
-
-class ArgumentReader {
- public:
-  ArgumentReader(int argc, const char* const* argv) : args_(argv + 1, argv + argc) {}
-
-  bool done() const { return next_ >= args_.size(); }
-  std::string take() { return args_[next_++]; }
-  bool takeValue(const std::string& option, std::string& value) {
-    if (done()) {
-      error_ = option + Tr(" 缺少参数值");
-      return false;
-    }
-    value = take();
-    return true;
-  }
-  bool takeInt(const std::string& option, std::int32_t& value) {
-    std::string text;
-    if (!takeValue(option, text)) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-      error_ = option + Tr(" 需要整数, 而不是 \"") + text + "\"";
-      return false;
-    }
-    return true;
-  }
-  void fail(std::string message) { error_ = std::move(message); }
-  const std::string& error() const { return error_; }
-
- private:
-  std::vector<std::string> args_;
-  std::size_t next_ = 0;
-  std::string error_;
-};
 
 enum class Verb { Convert, Scale, Crop, Watermark };
 
@@ -126,6 +95,9 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
   bool outputGiven = false;
   command.request.mode = batch::SourceMode::Auto;
   command.request.replaceOwnSources = false;
+  PictureOptions pictureOptions;
+  const PictureVerb pictureVerb =
+      verb == Verb::Scale ? PictureVerb::Scale : verb == Verb::Watermark ? PictureVerb::Watermark : PictureVerb::Other;
 
   // Sources may be named by any extension of a format; what is written takes
   // the format's listed extension, and only a format we can write.
@@ -222,6 +194,7 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
       std::string path;
       ok = in.takeValue(arg, path);
       command.watermarkImagePath = path;
+    } else if (TakePictureOption(pictureVerb, arg, in, pictureOptions, ok)) {
     } else if (arg.size() > 1 && arg[0] == '-') {
       return Result<Command>::failure(Tr("未知的选项: ") + arg);
     } else {
@@ -238,7 +211,8 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
       command.request.operation = convert;
       break;
     case Verb::Scale:
-      if (!scaleGiven) return Result<Command>::failure(Tr("scale 需要 --percent P 或 --size WIDTH HEIGHT"));
+      if (!scaleGiven && !pictureOptions.size)
+        return Result<Command>::failure(Tr("scale 需要 --percent P 或 --size WIDTH HEIGHT"));
       command.request.operation = scale;
       break;
     case Verb::Crop:
@@ -248,7 +222,7 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
       command.request.operation = crop;
       break;
     case Verb::Watermark:
-      if (!atGiven) return Result<Command>::failure(Tr("watermark 需要 --at LEFT TOP"));
+      if (!atGiven && !pictureOptions.anchorGiven) return Result<Command>::failure(Tr("watermark 需要 --at LEFT TOP"));
       if (textGiven == command.watermarkImagePath.has_value())
         return Result<Command>::failure(Tr("watermark 需要 --text TEXT 或 --image FILE 之一"));
       if (textGiven && watermarkText.text.empty()) return Result<Command>::failure(Tr("--text 不能为空"));
@@ -256,6 +230,8 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
       command.request.operation = watermark;
       break;
   }
+  if (auto refused = ApplyPictureOptions(pictureVerb, pictureOptions, scaleGiven, atGiven, command.request))
+    return Result<Command>::failure(*refused);
   return command;
 }
 

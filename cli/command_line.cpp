@@ -12,6 +12,7 @@
 
 #include "batch/run.h"
 #include "cli/arguments.h"
+#include "cli/picture_options.h"
 #include "cli/summary.h"
 #include "cli/watermark_source.h"
 #include "translation/catalogue.h"
@@ -65,7 +66,7 @@ class TerminalObserver final : public batch::RunObserver {
 };
 
 int usageError(const std::string& message) {
-  std::fprintf(stderr, "vantrel-batch: %s\n\n%s", message.c_str(), Tr(kUsage));
+  std::fprintf(stderr, "vantrel-batch: %s\n\n%s%s", message.c_str(), Tr(kUsage), Tr(kPictureUsage));
   return 2;
 }
 
@@ -79,12 +80,15 @@ int RunCommandLine(int argc, char** argv) {
   Command& command = parsed.value();
   if (command.help) {
     std::fputs(Tr(kUsage), stdout);
+    std::fputs(Tr(kPictureUsage), stdout);
     return 0;
   }
 
   if (auto* watermark = std::get_if<batch::WatermarkParams>(&command.request.operation)) {
+    // A blended text watermark is drawn on transparency, with its edges in the alpha.
+    const bool blended = watermark->blend.has_value();
     auto image = command.watermarkImagePath ? LoadWatermarkPicture(*command.watermarkImagePath)
-                                            : RenderTextWatermark(*command.watermarkText);
+                                            : RenderTextWatermark(*command.watermarkText, blended);
     if (!image) return usageError(image.error());
     watermark->watermarkImage = std::move(image).value();
   }

@@ -23,7 +23,7 @@ Result<Bytes> LoadWatermarkPicture(const std::string& path) {
   return std::move(picture).value().releaseFile();
 }
 
-Result<Bytes> RenderTextWatermark(const text::WatermarkText& watermark) {
+Result<Bytes> RenderTextWatermark(const text::WatermarkText& watermark, bool withAlpha) {
 #ifdef VANTREL_HAS_TEXT
   if (!text::EnsureGuiApplication()) return Result<Bytes>::failure(Tr("无法启动文字绘制"));
   if (!text::IsUsableFontName(watermark.fontName)) {
@@ -33,11 +33,12 @@ Result<Bytes> RenderTextWatermark(const text::WatermarkText& watermark) {
     return Result<Bytes>::failure(Tr("--font 找不到字体 \"") + watermark.fontName + "\"" +
                                   (nearest.empty() ? std::string() : Tr("; 最接近的已安装字体: ") + nearest));
   }
-  Bytes image = text::RenderWatermarkImage(watermark);
+  Bytes image = withAlpha ? text::RenderWatermarkWithAlpha(watermark) : text::RenderWatermarkImage(watermark);
   if (image.empty()) return Result<Bytes>::failure(Tr("无法绘制水印文字"));
   return image;
 #else
   (void)watermark;
+  (void)withAlpha;
   return Result<Bytes>::failure(Tr("此版本不含文字绘制, 请用 --image FILE"));
 #endif
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -77,6 +78,56 @@ Bytes RenderWatermarkImage(const WatermarkText& watermark) {
       to[0] = static_cast<std::uint8_t>(qBlue(from[x]));
       to[1] = static_cast<std::uint8_t>(qGreen(from[x]));
       to[2] = static_cast<std::uint8_t>(qRed(from[x]));
+    }
+  }
+  return std::move(bitmap).releaseFile();
+}
+
+Bytes RenderWatermarkWithAlpha(const WatermarkText& watermark) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
+  if (watermark.pointSize <= 0 || watermark.text.empty()) return {};
+  MapChineseFaceNames();
+  const QFont font = fontFor(watermark);
+  const QString text = QString::fromStdString(watermark.text);
+  constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs;
+  // Room for the glyphs that reach past their advance (italics, accents).
+  const QRect box = QFontMetrics(font).boundingRect(QRect(0, 0, 16383, 16383), kFlags, text).adjusted(-4, -4, 4, 4);
+  if (box.width() <= 0 || box.height() <= 0 || box.width() > 16383 || box.height() > 16383) return {};
+  QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    const std::uint32_t c = watermark.colour;  // 0x00BBGGRR
+    painter.setPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    painter.drawText(QRect(-box.left(), -box.top(), 16383, 16383), kFlags, text);
+  }
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  // Cut to the covered pixels, so the watermark's width is the text's.
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(row[x]) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return {};
+  auto made = imaging::Bitmap::createForOverwrite(right - left + 1, bottom - top + 1, 4);
+  if (!made) return {};
+  imaging::Bitmap& bitmap = made.value();
+  for (int y = 0; y < bitmap.height(); ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(top + y)) + left;
+    std::uint8_t* to = bitmap.row(y);
+    for (int x = 0; x < bitmap.width(); ++x, to += 4) {
+      to[0] = static_cast<std::uint8_t>(qBlue(from[x]));
+      to[1] = static_cast<std::uint8_t>(qGreen(from[x]));
+      to[2] = static_cast<std::uint8_t>(qRed(from[x]));
+      to[3] = static_cast<std::uint8_t>(qAlpha(from[x]));
     }
   }
   return std::move(bitmap).releaseFile();

@@ -30,4 +30,9 @@ bool IsMappedFontName(const std::string& name);
 // Needs a QGuiApplication (the offscreen platform is fine).
 Bytes RenderWatermarkImage(const WatermarkText& watermark);
 
+// The same text anti-aliased on transparency, cut to the pixels it covers,
+// as a 32-bit picture in Bitmap's layout with straight alpha, for blending.
+// Empty when there is nothing to draw.
+Bytes RenderWatermarkWithAlpha(const WatermarkText& watermark);
+
 }  // namespace vantrel::text

@@ -22,6 +22,9 @@ struct EncodeOptions {
   // Threads one encoder may use for one picture; the run's workers already
   // keep every core busy with a picture each.
   int threads = 1;
+  // Turn each picture upright by its EXIF orientation before the operation
+  // works on it, and write orientation 1.
+  bool autoOrient = false;
 };
 
 struct PictureSize {
