@@ -6,7 +6,7 @@
 
 #include "batch/operation.h"
 #include "imaging/operations/crop_bmp.h"
-#include "imaging/support/raw_bmp.h"
+#include "support/bmp_files.h"
 #include "platform/files/folder_listing.h"
 #include "support/operation_fixtures.h"
 

@@ -4,7 +4,7 @@
 #include "batch/run.h"
 #include "imaging/operations/scale_picture.h"
 #include "imaging/pixels/flatten.h"
-#include "imaging/support/raw_bmp.h"
+#include "support/bmp_files.h"
 #include "support/operation_fixtures.h"
 #include "support/temp_dir.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/operation.h"
-#include "imaging/support/raw_bmp.h"
+#include "support/bmp_files.h"
 #include "imaging/operations/watermark_compositor.h"
 #include "support/operation_fixtures.h"
 #include "support/stamped_copy.h"

@@ -15,9 +15,9 @@
 namespace vantrel::imaging {
 namespace {
 
-using bmptest::BmpBuilder;
-using bmptest::Put16;
-using bmptest::Put32;
+using testing::BmpBuilder;
+using testing::Put16;
+using testing::Put32;
 
 // Blue, green, red (and alpha) of the pixel at x, y counted from the top.
 std::array<int, 4> Pixel(const Bitmap& b, int x, int y) {

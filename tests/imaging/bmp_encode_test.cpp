@@ -11,7 +11,7 @@
 namespace vantrel::imaging {
 namespace {
 
-using bmptest::BmpBuilder;
+using testing::BmpBuilder;
 using bmptest::ReadTestFile;
 using bmptest::SuitePath;
 

@@ -8,7 +8,7 @@
 
 #include "imaging/formats/codec.h"
 #include "imaging/operations/crop_bitmap.h"
-#include "support/raw_bmp.h"
+#include "support/bmp_files.h"
 #include "support/temp_dir.h"
 
 namespace vantrel::imaging {

@@ -16,6 +16,7 @@
 #include "imaging/formats/gif/gif_codec.h"
 #include "imaging/formats/tiff/tiff_codec.h"
 #include "imaging/support/hostile_files.h"
+#include "support/bmp_files.h"
 #include "imaging/operations/watermark_compositor.h"
 #include "support/resource_use.h"
 #include "support/temp_dir.h"

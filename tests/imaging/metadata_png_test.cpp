@@ -8,6 +8,7 @@
 #include "imaging/formats/codec.h"
 #include "imaging/formats/png/metadata_png.h"
 #include "metadata_test_support.h"
+#include "support/png_chunks.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -30,11 +31,7 @@ std::vector<std::string> ChunkTypes(const Bytes& png) {
 // A PNG with the chunk put in right after IHDR.
 Bytes WithChunk(Bytes png, const char* type, const Bytes& data) {
   Bytes chunk;
-  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(data.size() >> shift));
-  chunk.insert(chunk.end(), type, type + 4);
-  chunk.insert(chunk.end(), data.begin(), data.end());
-  const auto crc = static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4)));
-  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
+  vantrel::testing::AppendPngChunk(chunk, type, data);
   png.insert(png.begin() + 33, chunk.begin(), chunk.end());
   return png;
 }

@@ -12,6 +12,7 @@
 #include "imaging/formats/png/png_codec.h"
 #include "imaging/formats/png/png_reader.h"
 #include "imaging/formats/png/png_writer.h"
+#include "support/png_chunks.h"
 
 // Our plain PNG reader against libpng: whatever it takes, it must decode to
 // the very bytes libpng gives, and DecodePng must accept and refuse as libpng does.
@@ -43,16 +44,7 @@ std::vector<Chunk> SplitChunks(const Bytes& png) {
 // The signature and the chunks, each with its right checksum.
 Bytes JoinChunks(const std::vector<Chunk>& chunks) {
   Bytes png(kPngSignature, kPngSignature + 8);
-  for (const Chunk& c : chunks) {
-    std::uint8_t field[4];
-    PutBigEndian(field, static_cast<std::uint32_t>(c.data.size()));
-    png.insert(png.end(), field, field + 4);
-    const std::size_t typeAt = png.size();
-    png.insert(png.end(), c.type.begin(), c.type.end());
-    png.insert(png.end(), c.data.begin(), c.data.end());
-    PutBigEndian(field, static_cast<std::uint32_t>(crc32(0, png.data() + typeAt, static_cast<uInt>(4 + c.data.size()))));
-    png.insert(png.end(), field, field + 4);
-  }
+  for (const Chunk& c : chunks) vantrel::testing::AppendPngChunk(png, c.type, c.data);
   return png;
 }
 

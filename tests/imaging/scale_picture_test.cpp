@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "imaging/formats/bmp/bmp_codec.h"
-#include "support/raw_bmp.h"
+#include "support/bmp_files.h"
 
 namespace vantrel::imaging {
 namespace {

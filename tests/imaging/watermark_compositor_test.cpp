@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "support/raw_bmp.h"
+#include "support/bmp_files.h"
 #include "support/stamped_copy.h"
 
 namespace vantrel::imaging {

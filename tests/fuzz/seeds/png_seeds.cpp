@@ -1,28 +1,18 @@
 // PNG seeds from our own writer: the plain 8-bit files the fast reader takes,
 // whole and with the image data split over many small IDAT chunks.
-#include <zlib.h>
-
 #include <cstring>
 #include <string>
 
 #include "fuzz/seeds/seeds.h"
 #include "imaging/pixels/bitmap.h"
 #include "imaging/formats/codec.h"
+#include "support/png_chunks.h"
 
 namespace vantrel::fuzz::seeds {
 namespace {
 
 std::uint32_t bigEndian(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
-void appendChunk(Bytes& out, const char* type, const std::uint8_t* data, std::size_t length) {
-  const std::size_t at = out.size();
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(length >> shift));
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data, data + length);
-  const auto crc = static_cast<std::uint32_t>(crc32(0, out.data() + at + 4, static_cast<uInt>(length + 4)));
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(crc >> shift));
 }
 
 // The same file with its image data in IDAT chunks of at most piece bytes.
@@ -36,7 +26,7 @@ Bytes splitImageData(const Bytes& png, std::size_t piece) {
       data.insert(data.end(), type + 4, type + 4 + length);
     } else {
       for (std::size_t i = 0; i < data.size(); i += piece)
-        appendChunk(out, "IDAT", data.data() + i, std::min(piece, data.size() - i));
+        testing::AppendPngChunk(out, "IDAT", ByteView(data.data() + i, std::min(piece, data.size() - i)));
       data.clear();
       out.insert(out.end(), png.begin() + static_cast<std::ptrdiff_t>(at),
                  png.begin() + static_cast<std::ptrdiff_t>(at + 12 + length));

@@ -1,5 +1,7 @@
 #include "imaging/support/hostile_files.h"
 
+#include "support/png_chunks.h"
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -7,28 +9,9 @@
 namespace vantrel::testing {
 namespace {
 
-void putBig32(Bytes& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
+void putBig32(Bytes& out, std::uint32_t v) { AppendBigEndian32(out, v); }
 void putLittle(Bytes& out, std::uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-  }
-  return ~crc;
-}
-
-void pngChunk(Bytes& out, const char* type, const Bytes& data) {
-  putBig32(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t typeAt = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  putBig32(out, crc32(out.data() + typeAt, out.size() - typeAt));
 }
 
 // One TIFF directory entry: tag, type (3 SHORT, 4 LONG), count 1, value.
@@ -63,13 +46,13 @@ Bytes PngDeclaring(std::uint32_t width, std::uint32_t height) {
   putBig32(header, width);
   putBig32(header, height);
   header.insert(header.end(), {8, 2, 0, 0, 0});
-  pngChunk(png, "IHDR", header);
+  AppendPngChunk(png, "IHDR", header);
   // zlib stream of stored block: 16 zero bytes.
   Bytes idat = {0x78, 0x01, 0x01, 16, 0, 0xEF, 0xFF};
   idat.insert(idat.end(), 16, 0);
   putBig32(idat, 0x00100001);  // Adler-32 of 16 zeros
-  pngChunk(png, "IDAT", idat);
-  pngChunk(png, "IEND", {});
+  AppendPngChunk(png, "IDAT", idat);
+  AppendPngChunk(png, "IEND", {});
   return png;
 }
 
@@ -176,27 +159,6 @@ Bytes JpegWithEveryBitInItsOwnScan() {
   }
   out.insert(out.end(), {0xFF, 0xD9});
   return out;
-}
-
-Bytes BmpWith(const BmpFields& f, const Bytes& after) {
-  Bytes bmp = {'B', 'M'};
-  const std::uint64_t realSize = 14 + 40 + after.size();
-  putLittle(bmp, f.fileSize ? f.fileSize : realSize, 4);
-  putLittle(bmp, 0, 4);
-  putLittle(bmp, f.pixelOffset, 4);
-  putLittle(bmp, f.infoSize, 4);
-  putLittle(bmp, static_cast<std::uint32_t>(f.width), 4);
-  putLittle(bmp, static_cast<std::uint32_t>(f.height), 4);
-  putLittle(bmp, 1, 2);
-  putLittle(bmp, f.bits, 2);
-  putLittle(bmp, f.compression, 4);
-  putLittle(bmp, f.imageSize, 4);
-  putLittle(bmp, 2835, 4);
-  putLittle(bmp, 2835, 4);
-  putLittle(bmp, f.coloursUsed, 4);
-  putLittle(bmp, 0, 4);
-  bmp.insert(bmp.end(), after.begin(), after.end());
-  return bmp;
 }
 
 }  // namespace vantrel::testing

@@ -28,18 +28,6 @@ Bytes JpegWithFrameSize(Bytes jpeg, std::uint16_t width, std::uint16_t height);
 Bytes JpegRepeatingOneScan(int scans);
 Bytes JpegWithEveryBitInItsOwnScan();
 
-// BMP headers: a 40-byte information header, then `after` (palette, pixels).
-struct BmpFields {
-  std::int32_t width = 4;
-  std::int32_t height = 4;
-  std::uint16_t bits = 24;
-  std::uint32_t compression = 0;
-  std::uint32_t infoSize = 40;
-  std::uint32_t pixelOffset = 54;
-  std::uint32_t fileSize = 0;     // 0: the real size
-  std::uint32_t imageSize = 0;
-  std::uint32_t coloursUsed = 0;
-};
-Bytes BmpWith(const BmpFields& fields, const Bytes& after);
+// BMP headers with any field values: support/bmp_files.h (BmpWith).
 
 }  // namespace vantrel::testing
