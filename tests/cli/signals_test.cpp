@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,12 +80,30 @@ std::vector<std::string> scaleInPlace(const TempDir& dir) {
   return {"scale", "--percent", "200", "--overwrite-sources", "-j", std::to_string(kJobs), "-o", pics, pics};
 }
 
-// How long an uninterrupted run takes here, so that signals fall inside one.
+// Waits until the run has begun writing into folder (its first temporary file
+// changes the folder), or until the program has ended.
+void waitUntilWriting(const std::string& folder, pid_t child) {
+  struct stat before {};
+  ::stat(folder.c_str(), &before);
+  for (int i = 0; i < 100000; ++i) {
+    struct stat now {};
+    ::stat(folder.c_str(), &now);
+    if (now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec) return;
+    siginfo_t ended {};
+    if (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0) return;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+}
+
+// How long an uninterrupted run writes here, from its first temporary file on,
+// so that signals fall inside a run.
 std::chrono::microseconds wholeRunTime() {
   TempDir dir;
   writeSources(dir);
+  const pid_t child = start(scaleInPlace(dir));
+  waitUntilWriting(dir.path() + "/pics", child);
   const auto begin = std::chrono::steady_clock::now();
-  EXPECT_EQ(waitFor(start(scaleInPlace(dir))), 0);
+  EXPECT_EQ(waitFor(child), 0);
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
 }
 
@@ -96,13 +115,13 @@ TEST(Signals, TermHupAndIntCancelCleanlyAtRandomPoints) {
   const int signals[] = {SIGTERM, SIGHUP, SIGINT};
   for (int round = 0; round < 12; ++round) {
     const int signal = signals[round % 3];
-    const auto delay = std::chrono::microseconds(
-        std::uniform_int_distribution<long>(runTime.count() / 5, runTime.count() * 4 / 5)(random));
+    const auto delay = std::chrono::microseconds(std::uniform_int_distribution<long>(0, runTime.count() * 3 / 4)(random));
     SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(delay.count()) + " us");
     TempDir dir;
     const auto sources = writeSources(dir);
     const std::string summary = dir.file("stdout.txt");
     const pid_t child = start(scaleInPlace(dir), summary);
+    waitUntilWriting(dir.path() + "/pics", child);
     std::this_thread::sleep_for(delay);
     ::kill(child, signal);
     const int status = waitFor(child);
@@ -132,13 +151,13 @@ TEST(Signals, AfterKillAtMostOneTemporaryFilePerWorkerStaysAndNoRunTakesIt) {
   Tally tally;
   int strays = 0;
   for (int round = 0; round < 10; ++round) {
-    const auto delay = std::chrono::microseconds(
-        std::uniform_int_distribution<long>(0, runTime.count())(random));
+    const auto delay = std::chrono::microseconds(std::uniform_int_distribution<long>(0, runTime.count() * 3 / 4)(random));
     SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us");
     TempDir dir;
     const auto sources = writeSources(dir);
     const std::string pics = dir.path() + "/pics";
     const pid_t child = start(scaleInPlace(dir));
+    waitUntilWriting(pics, child);
     std::this_thread::sleep_for(delay);
     ::kill(child, SIGKILL);
     waitFor(child);
