@@ -6,6 +6,7 @@
 #include "batch/decode_source.h"
 #include "batch/output_format.h"
 #include "batch/source_names.h"
+#include "imaging/colour/colour_profile.h"
 #include "imaging/formats/codec.h"
 #include "imaging/operations/crop_bitmap.h"
 #include "imaging/operations/crop_bmp.h"
@@ -47,6 +48,7 @@ class CropOperation final : public Operation {
     // is cut by the same rules.
     auto decoded = DecodeSource(source, encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
+    if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());
     auto picture = imaging::CropBitmap(decoded.value(), rect_);
     if (!picture) return Result<Bytes>::failure(picture.error());
     if (encode_.keepMetadata && imaging::FormatCarriesMetadata(format)) {

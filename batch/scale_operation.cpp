@@ -5,6 +5,7 @@
 #include "batch/decode_source.h"
 #include "batch/output_format.h"
 #include "batch/source_names.h"
+#include "imaging/colour/colour_profile.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/formats/codec.h"
 #include "imaging/pixels/flatten.h"
@@ -59,6 +60,7 @@ class ScaleOperation final : public Operation {
     const imaging::Format format = OutputFormatFor(sourcePath, source);
     auto decoded = DecodeSource(source, encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
+    if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());
     imaging::GiveBuffer(std::move(source));  // kept for the next picture
     const imaging::Bitmap& picture = decoded.value();
     const imaging::ScaleGeometry geometry = geometryFor(params_, picture.width(), picture.height());

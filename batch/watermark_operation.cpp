@@ -3,6 +3,7 @@
 #include "batch/decode_source.h"
 #include "batch/output_format.h"
 #include "batch/source_names.h"
+#include "imaging/colour/colour_profile.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/formats/codec.h"
 #include "imaging/pixels/flatten.h"
@@ -60,6 +61,7 @@ class WatermarkOperation final : public Operation {
 
     auto decoded = DecodeSource(source, encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
+    if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());
     imaging::GiveBuffer(std::move(source));  // kept for the next picture
     // Transparency stays where the output format holds it (PNG, TIFF; GIF
     // keeps it as on or off); JPEG and BMP results are laid over white first.

@@ -1,5 +1,6 @@
 #include "imaging/formats/codec.h"
 
+#include "imaging/colour/colour_profile.h"
 #include "imaging/formats/format_table.h"
 
 namespace vantrel::imaging {
@@ -13,7 +14,10 @@ Result<Bitmap> DecodePicture(ByteView bytes, MetadataNotes* notes) {
   const FormatRow* row = SniffFormat(bytes);
   if (!row) return Result<Bitmap>::failure(kNotAPicture);
   auto picture = notes && row->decodeNoting ? row->decodeNoting(bytes, *notes) : row->decode(bytes);
-  if (picture && row->readMetadata) picture->metadata() = row->readMetadata(bytes);
+  if (picture && row->readMetadata) {
+    picture->metadata() = row->readMetadata(bytes);
+    DropProfileThatDoesNotFit(picture->metadata());
+  }
   return picture;
 }
 

@@ -1,3 +1,4 @@
+#include "imaging/colour/colour_profile.h"
 #include "imaging/operations/reencode.h"
 
 #include "imaging/formats/format_table.h"
@@ -11,6 +12,7 @@ Result<Bytes> ReencodePicture(ByteView source, Format format, const EncodeOption
   if (!target || !target->writable()) return Result<Bytes>::failure("未知的目标格式");
   auto bitmap = DecodePicture(source, notes);
   if (!bitmap) return Result<Bytes>::failure(bitmap.error());
+  if (!options.keepMetadata) ConvertToSrgbBeforeStrip(bitmap.value());
   return EncodePicture(bitmap.value(), format, options, notes);
 }
 

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "common/reason.h"
+#include "imaging/colour/colour_profile.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/pixels/flatten.h"
 #include "imaging/formats/jpeg/jpeg_codec.h"
 #include "imaging/formats/jpeg/jpeg_decompress.h"
 #include "imaging/formats/jpeg/jpeg_markers.h"
+#include "imaging/formats/jpeg/metadata_jpeg.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -33,6 +35,15 @@ Result<Bitmap> decodeCmyk(ByteView bytes, bool inverted, Bitmap picture, Metadat
   const Status decoded = DecompressJpeg(bytes, JpegOutput::Cmyk, picture.width(), picture.height(),
                                         [&](int y) { return cmyk.data() + static_cast<std::size_t>(y) * pitch; }, notes);
   if (!decoded) return Result<Bitmap>::failure(decoded.error());
+  // Through the file's own CMYK profile into sRGB where it has a usable one;
+  // the plain formula otherwise.
+  const Bytes icc = ReadJpegMetadata(bytes).icc;
+  if (auto profile = CmykToSrgb::make(icc, inverted)) {
+    for (std::int32_t y = 0; y < picture.height(); ++y)
+      profile->convert(cmyk.data() + static_cast<std::size_t>(y) * pitch, static_cast<std::size_t>(picture.width()),
+                       picture.row(y), 3);
+    return picture;
+  }
   CmykToBitmap(cmyk.data(), pitch, inverted, picture);
   return picture;
 }

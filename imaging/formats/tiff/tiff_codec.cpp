@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/reason.h"
+#include "imaging/colour/colour_profile.h"
 #include "imaging/formats/tiff/tiff_codec.h"
 #include "imaging/formats/tiff/tiff_memory.h"
 #include "imaging/formats/tiff/tiff_samples.h"
@@ -138,9 +140,22 @@ Result<Bitmap> DecodeTiff(ByteView bytes) {
   if (holdsTooLittle(shape, bytes.size())) return damaged<Bitmap>("数据远少于所声明的图片尺寸");
   if (isPlainRgb(shape)) return readPlainRgb(*memory, shape);
   if (tiff::ReadsDirectly(shape)) {
-    const tiff::CmykRow plainCmyk = [](const std::uint8_t* cmyk, std::size_t pixels, std::uint8_t* out,
-                                       std::size_t outStep) { PlainCmykRow(cmyk, pixels, false, out, outStep); };
-    return tiff::ReadSamples(*memory, shape, plainCmyk);
+    // CMYK goes through the file's own profile into sRGB where it has a usable
+    // one, through the plain formula otherwise.
+    std::optional<CmykToSrgb> profile;
+    if (tiff::ColourSamples(shape) == 4) {
+      std::uint32_t length = 0;
+      void* data = nullptr;
+      if (TIFFGetField(memory->tiff(), TIFFTAG_ICCPROFILE, &length, &data) && data)
+        if (auto made = CmykToSrgb::make(ByteView(static_cast<const std::uint8_t*>(data), length), false))
+          profile = std::move(made).value();
+    }
+    const tiff::CmykRow cmykRow = [&](const std::uint8_t* cmyk, std::size_t pixels, std::uint8_t* out,
+                                      std::size_t outStep) {
+      if (profile) profile->convert(cmyk, pixels, out, outStep);
+      else PlainCmykRow(cmyk, pixels, false, out, outStep);
+    };
+    return tiff::ReadSamples(*memory, shape, cmykRow);
   }
   return readThroughRgba(*memory);
 }
