@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -200,7 +201,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // no file is left half written.
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (session_->running() && !quitWhenStopped_) {
-    if (!dialogs_.confirm(this, "正在处理图片。停止处理并退出吗?", "停止并退出", "继续处理")) {
+    if (!dialogs_.confirm(this, QCoreApplication::translate("MainWindow", "正在处理图片。停止处理并退出吗?"),
+                        QCoreApplication::translate("MainWindow", "停止并退出"), QCoreApplication::translate("MainWindow", "继续处理"))) {
       event->ignore();
       return;
     }

@@ -1,5 +1,6 @@
 // The four run buttons: read the controls into one request, check it, run it
 // off the user-interface thread and end with the summary box.
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QTabWidget>
@@ -135,7 +136,7 @@ void MainWindow::stopRun() {
   if (!session_->running() || !c_.runBar.stop->isEnabled()) return;
   session_->cancel();
   c_.runBar.stop->setEnabled(false);
-  c_.runBar.stop->setText("正在停止…");
+  c_.runBar.stop->setText(QCoreApplication::translate("MainWindow", "正在停止…"));
   placeRunBar();
 }
 

@@ -1,5 +1,6 @@
 #include "sources/dropped_entries.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -33,7 +34,10 @@ DroppedEntries SortDrop(const QList<QUrl>& urls, bool fileMode) {
 
 QString IgnoredDropText(int ignored, bool fileMode) {
   if (ignored <= 0) return {};
-  return QString("已忽略 %1 项: %2").arg(ignored).arg(fileMode ? "来自文件时只添加图片文件" : "来自目录时只添加文件夹");
+  return QCoreApplication::translate("SourceList", "已忽略 %1 项: %2")
+      .arg(ignored)
+      .arg(fileMode ? QCoreApplication::translate("SourceList", "来自文件时只添加图片文件")
+                    : QCoreApplication::translate("SourceList", "来自目录时只添加文件夹"));
 }
 
 }  // namespace vantrel::sources

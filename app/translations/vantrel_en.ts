@@ -276,6 +276,22 @@
         <source>停止</source>
         <translation>Stop</translation>
     </message>
+    <message>
+        <source>正在处理图片。停止处理并退出吗?</source>
+        <translation>Pictures are being processed. Stop and quit?</translation>
+    </message>
+    <message>
+        <source>停止并退出</source>
+        <translation>Stop and quit</translation>
+    </message>
+    <message>
+        <source>继续处理</source>
+        <translation>Keep going</translation>
+    </message>
+    <message>
+        <source>正在停止…</source>
+        <translation>Wait…</translation>
+    </message>
 </context>
 <context>
     <name>OpenedSources</name>
@@ -365,6 +381,18 @@
     <message>
         <source>选择图片来源文件夹:</source>
         <translation>Choose the folder of the source pictures:</translation>
+    </message>
+    <message>
+        <source>已忽略 %1 项: %2</source>
+        <translation>%1 ignored: %2</translation>
+    </message>
+    <message>
+        <source>来自文件时只添加图片文件</source>
+        <translation>with Files, only picture files are added</translation>
+    </message>
+    <message>
+        <source>来自目录时只添加文件夹</source>
+        <translation>with Folders, only folders are added</translation>
     </message>
 </context>
 <context>

@@ -8,8 +8,11 @@
 #include <cstring>
 
 #include "platform/files/folder_listing.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::files {
+
+using translation::Tr;
 namespace {
 
 // A fixed, short name: an output name of up to 255 bytes still has room.
@@ -91,7 +94,7 @@ void takeOverAttributes(int fd, const struct stat* replaced) {
 }
 
 Status failed(const std::string& path, int error) {
-  return Status::failure("无法写入 " + path + ": " + systemReason(error));
+  return Status::failure(Tr("无法写入 ") + path + ": " + systemReason(error));
 }
 
 }  // namespace
@@ -148,21 +151,21 @@ std::size_t RemoveStaleTemporaryFiles(const std::string& folder) {
 
 Status FlushFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return errno == ENOENT ? Status{} : Status::failure("无法写入磁盘: " + systemReason(errno));
+  if (fd < 0) return errno == ENOENT ? Status{} : Status::failure(Tr("无法写入磁盘: ") + systemReason(errno));
   const bool ok = ::fdatasync(fd) == 0;
   const int error = errno;
   ::close(fd);
-  return ok ? Status{} : Status::failure("无法写入磁盘: " + systemReason(error));
+  return ok ? Status{} : Status::failure(Tr("无法写入磁盘: ") + systemReason(error));
 }
 
 Status FlushFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) return {};  // removed: nothing of it to keep
-  if (fd < 0) return Status::failure("无法写入磁盘 " + folder + ": " + systemReason(errno));
+  if (fd < 0) return Status::failure(Tr("无法写入磁盘 ") + folder + ": " + systemReason(errno));
   const bool ok = ::fsync(fd) == 0;
   const int error = errno;
   ::close(fd);
-  return ok ? Status{} : Status::failure("无法写入磁盘 " + folder + ": " + systemReason(error));
+  return ok ? Status{} : Status::failure(Tr("无法写入磁盘 ") + folder + ": " + systemReason(error));
 }
 
 }  // namespace vantrel::files

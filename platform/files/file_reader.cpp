@@ -9,18 +9,21 @@
 #include <utility>
 
 #include "platform/files/system_reason.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::files {
 
+using translation::Tr;
+
 Result<FileReader> FileReader::open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Result<FileReader>::failure(std::string("无法读取: ") + SystemReason(errno));
+  if (fd < 0) return Result<FileReader>::failure(std::string(Tr("无法读取: ")) + SystemReason(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int error = errno;
     ::close(fd);
-    return Result<FileReader>::failure(error ? std::string("无法读取: ") + SystemReason(error)
-                                             : std::string("无法读取: 不是普通文件"));
+    return Result<FileReader>::failure(error ? std::string(Tr("无法读取: ")) + SystemReason(error)
+                                             : std::string(Tr("无法读取: 不是普通文件")));
   }
   return FileReader(fd, static_cast<std::uint64_t>(st.st_size));
 }
