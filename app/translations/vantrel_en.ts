@@ -371,6 +371,10 @@
         <source>注意: </source>
         <translation>Note: </translation>
     </message>
+    <message>
+        <source>, 跳过 %1 个其他文件</source>
+        <translation>, %1 other files skipped</translation>
+    </message>
 </context>
 <context>
     <name>SourceList</name>
