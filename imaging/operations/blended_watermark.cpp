@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "imaging/operations/blend_over.h"
+#include "imaging/operations/crop_bitmap.h"
 #include "imaging/formats/bmp/bmp_codec.h"
 #include "imaging/operations/resample.h"
 
@@ -63,6 +63,13 @@ void growInto(const Bitmap& mark, std::int32_t radius, std::int32_t dx, std::int
   }
 }
 
+// Lays a 4-channel layer over a picture with the compositor's straight-alpha "over".
+Status layOver(Bitmap& picture, const Bitmap& layer, std::int32_t left, std::int32_t top) {
+  auto prepared = PreparedWatermark::fromBmp(layer.file());
+  if (!prepared) return Status::failure(prepared.error());
+  return CompositeWatermark(picture, prepared.value(), left, top);
+}
+
 Result<Bitmap> decorate(const Bitmap& mark, const BlendOptions& options) {
   if (!options.outline && !options.shadow) return mark;
   const std::int32_t rim = options.outline ? std::max(1, mark.height() / 24) : 0;
@@ -74,13 +81,13 @@ Result<Bitmap> decorate(const Bitmap& mark, const BlendOptions& options) {
   if (!layer) return layer;
   if (options.shadow) {
     growInto(mark, rim, pad + drop, pad + drop, 0, 140, layer.value());
-    BlendOver(canvas.value(), layer.value(), 100, 0, 0);
+    if (const Status laid = layOver(canvas.value(), layer.value(), 0, 0); !laid) return Result<Bitmap>::failure(laid.error());
   }
   if (options.outline) {
     growInto(mark, rim, pad, pad, isLight(mark) ? 0 : 255, 255, layer.value());
-    BlendOver(canvas.value(), layer.value(), 100, 0, 0);
+    if (const Status laid = layOver(canvas.value(), layer.value(), 0, 0); !laid) return Result<Bitmap>::failure(laid.error());
   }
-  BlendOver(canvas.value(), mark, 100, pad, pad);
+  if (const Status laid = layOver(canvas.value(), mark, pad, pad); !laid) return Result<Bitmap>::failure(laid.error());
   return canvas;
 }
 
@@ -131,8 +138,26 @@ Status BlendedWatermark::stampOnto(Bitmap& picture, std::int32_t left, std::int3
   auto sized = sizedFor(picture.width());
   if (!sized) return Status::failure(sized.error());
   const Placement at = placeOn(picture.width(), picture.height(), sized->width(), sized->height(), left, top);
-  BlendOver(picture, sized.value(), options_.opacity, at.left, at.top);
-  return {};
+  if (options_.opacity == 0 || at.left >= picture.width() || at.top >= picture.height()) return {};
+  // Only what lies on the picture: a centred mark wider than it starts left of it.
+  Bitmap& mark = sized.value();
+  if (at.left < 0 || at.top < 0) {
+    const std::int64_t right = static_cast<std::int64_t>(at.left) + mark.width();
+    const std::int64_t bottom = static_cast<std::int64_t>(at.top) + mark.height();
+    if (right <= 0 || bottom <= 0) return {};
+    auto visible = CropBitmap(mark, {std::max(0, -at.left), std::max(0, -at.top), mark.width(), mark.height()});
+    if (!visible) return Status::failure(visible.error());
+    mark = std::move(visible).value();
+  }
+  // Opacity scales each alpha, rounded; the compositor lays the mark over.
+  if (options_.opacity < 100) {
+    for (std::int32_t y = 0; y < mark.height(); ++y) {
+      std::uint8_t* p = mark.row(y);
+      for (std::int32_t x = 0; x < mark.width(); ++x, p += 4)
+        p[3] = static_cast<std::uint8_t>((p[3] * options_.opacity + 50) / 100);
+    }
+  }
+  return layOver(picture, mark, std::max(at.left, 0), std::max(at.top, 0));
 }
 
 }  // namespace vantrel::imaging

@@ -42,7 +42,9 @@ class BlendedWatermark {
   // (left, top) with negative offsets counted as 0.
   Placement placeOn(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int32_t markWidth,
                     std::int32_t markHeight, std::int32_t left, std::int32_t top) const;
-  // Blends onto a decoded picture (3 or 4 channels) in place.
+  // Blends onto a decoded picture (3 or 4 channels) in place: each alpha of
+  // the mark scaled by the opacity (rounded), then the compositor's
+  // straight-alpha "over".
   Status stampOnto(Bitmap& picture, std::int32_t left, std::int32_t top) const;
 
   const Bitmap& mark() const { return mark_; }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "codec_test_pictures.h"
-#include "imaging/operations/blend_over.h"
 
 namespace vantrel::imaging {
 namespace {
@@ -19,7 +18,15 @@ Bitmap filled(int width, int height, int channels, Rgba colour) {
   return b;
 }
 
-TEST(BlendOver, GivesTheExactPixelsAtNoHalfAndFullOpacity) {
+void blendAt(Bitmap& picture, const Bitmap& mark, int opacity, int left, int top) {
+  BlendOptions options;
+  options.opacity = opacity;
+  const auto prepared = BlendedWatermark::fromBitmap(mark, options);
+  ASSERT_TRUE(prepared) << prepared.error();
+  ASSERT_TRUE(prepared->stampOnto(picture, left, top));
+}
+
+TEST(BlendedWatermark, GivesTheExactPixelsAtNoHalfAndFullOpacity) {
   // Picture (100, 150, 200); mark pixels (10, 20, 250) at alpha 255, 128 and 0.
   struct Case {
     int alpha, opacity;
@@ -33,7 +40,7 @@ TEST(BlendOver, GivesTheExactPixelsAtNoHalfAndFullOpacity) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "alpha " << c.alpha << " at " << c.opacity << " %");
     Bitmap picture = filled(4, 3, 3, {100, 150, 200, 255});
-    BlendOver(picture, filled(2, 1, 4, {10, 20, 250, c.alpha}), c.opacity, 1, 2);
+    blendAt(picture, filled(2, 1, 4, {10, 20, 250, c.alpha}), c.opacity, 1, 2);
     EXPECT_EQ(PixelAt(picture, 1, 2), c.expected);
     EXPECT_EQ(PixelAt(picture, 2, 2), c.expected);
     EXPECT_EQ(PixelAt(picture, 0, 2), (Rgba{100, 150, 200, 255}));
@@ -41,25 +48,39 @@ TEST(BlendOver, GivesTheExactPixelsAtNoHalfAndFullOpacity) {
   }
 }
 
-TEST(BlendOver, LaysStraightAlphaOverATranslucentPicture) {
+TEST(BlendedWatermark, LaysStraightAlphaOverATranslucentPicture) {
   Bitmap picture = filled(2, 2, 4, {100, 150, 200, 100});
-  BlendOver(picture, filled(1, 1, 4, {10, 20, 250, 128}), 50, 0, 0);
+  blendAt(picture, filled(1, 1, 4, {10, 20, 250, 128}), 50, 0, 0);
   EXPECT_EQ(PixelAt(picture, 0, 0), (Rgba{59, 90, 223, 139}));
   Bitmap clear = filled(1, 1, 4, {0, 0, 0, 0});
-  BlendOver(clear, filled(1, 1, 4, {10, 20, 250, 255}), 100, 0, 0);
+  blendAt(clear, filled(1, 1, 4, {10, 20, 250, 255}), 100, 0, 0);
   EXPECT_EQ(PixelAt(clear, 0, 0), (Rgba{10, 20, 250, 255}));
 }
 
-TEST(BlendOver, CutsOffWhatFallsOutsideOnEverySide) {
-  for (auto [left, top] : {std::pair{-1, -1}, std::pair{3, 2}, std::pair{-5, 0}, std::pair{0, 9}}) {
-    Bitmap picture = filled(4, 3, 3, {0, 0, 0, 255});
-    BlendOver(picture, filled(2, 2, 4, {255, 255, 255, 255}), 100, left, top);
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 4; ++x) {
-        const bool covered = x >= left && x < left + 2 && y >= top && y < top + 2;
-        EXPECT_EQ(PixelAt(picture, x, y)[0], covered ? 255 : 0) << left << "," << top << " at " << x << "," << y;
-      }
-  }
+TEST(BlendedWatermark, CutsOffWhatAnAnchorPutsOutsideThePicture) {
+  // A 6 x 4 white mark centred on a 4 x 2 black picture covers it all; one
+  // at the bottom right with a margin beyond the picture's size covers nothing.
+  BlendOptions centred;
+  centred.anchor = Anchor::Centre;
+  Bitmap picture = filled(4, 2, 3, {0, 0, 0, 255});
+  ASSERT_TRUE(BlendedWatermark::fromBitmap(filled(6, 4, 4, {255, 255, 255, 255}), centred)->stampOnto(picture, 0, 0));
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelAt(picture, x, y)[0], 255) << x << "," << y;
+  BlendOptions away;
+  away.anchor = Anchor::TopLeft;
+  away.margin = {10, false};
+  Bitmap untouched = filled(4, 2, 3, {0, 0, 0, 255});
+  ASSERT_TRUE(BlendedWatermark::fromBitmap(filled(2, 2, 4, {255, 255, 255, 255}), away)->stampOnto(untouched, 0, 0));
+  EXPECT_EQ(PixelAt(untouched, 3, 1)[0], 0);
+  // Centred, a 4-pixel mark on a 2-pixel picture starts one pixel left of it.
+  Bitmap mark = filled(4, 1, 4, {0, 0, 0, 0});
+  SetPixel(mark, 2, 0, {255, 255, 255, 255});
+  BlendOptions left;
+  left.anchor = Anchor::Centre;
+  Bitmap narrow = filled(2, 1, 3, {0, 0, 0, 255});
+  ASSERT_TRUE(BlendedWatermark::fromBitmap(mark, left)->stampOnto(narrow, 0, 0));
+  EXPECT_EQ(PixelAt(narrow, 0, 0)[0], 0);
+  EXPECT_EQ(PixelAt(narrow, 1, 0)[0], 255);
 }
 
 TEST(PlaceByAnchor, PutsTheMarkByItsAnchorAndMargin) {
