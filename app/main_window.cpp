@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/picture_options_panel.h"
 
 #include <QCoreApplication>
 #include <QCheckBox>
@@ -59,6 +60,7 @@ MainWindow::MainWindow(const WindowEnvironment& environment, QWidget* parent)
   destination_ = std::make_unique<sources::DestinationFolder>(c_.destination.folder, c_.destination.choose, store_,
                                                               dialogs_, this);
   session_ = std::make_unique<RunSession>();
+  pictureOptions_ = new PictureOptionsPanel(c_, environment.settingsPath, this);
 
   startUp();
   // Connected once the restore is done, which writes back the edit boxes itself.

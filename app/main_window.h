@@ -32,6 +32,7 @@ class SourceList;
 namespace vantrel::app {
 
 class RunSession;
+class PictureOptionsPanel;
 
 // What the window needs from the program around it.
 struct WindowEnvironment {
@@ -111,6 +112,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<sources::SourceList> sourceList_;
   std::unique_ptr<sources::DestinationFolder> destination_;
   std::unique_ptr<RunSession> session_;
+  PictureOptionsPanel* pictureOptions_ = nullptr;  // owned by the window
   QShortcut* cancelShortcut_ = nullptr;
   Operation runningOperation_ = Operation::Convert;
   std::string runDestination_;

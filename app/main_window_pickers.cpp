@@ -1,6 +1,7 @@
 // Connection points of the three pickers. Each opens its picker modally over
 // this window and reads or writes the window's controls by role.
 #include "app/main_window.h"
+#include "app/picture_options_panel.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,13 +30,13 @@ QStringList SourceEntries(const sources::SourceList& list) {
   return entries;
 }
 
+}  // namespace
+
 // The four live watermark settings of the watermark page.
 text::WatermarkText WatermarkSettings(const WatermarkControls& watermark) {
   return {watermark.text->text().toStdString(), watermark.font->fontName().toStdString(),
           WholeNumberFromText(watermark.fontSize->currentText()), watermark.colour->windowsColour()};
 }
-
-}  // namespace
 
 // "设置剪裁区域": the crop region picker. It fills the crop boxes and stores
 // them when it closes.

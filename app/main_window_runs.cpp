@@ -8,6 +8,7 @@
 
 #include "app/crop_boxes.h"
 #include "app/main_window.h"
+#include "app/picture_options_panel.h"
 #include "app/run_session.h"
 #include "app/run_report_box.h"
 #include "app/whole_number.h"
@@ -86,6 +87,7 @@ batch::RunRequest MainWindow::readRequest(Operation operation) const {
       break;
     }
   }
+  pictureOptions_->applyTo(request);
   return request;
 }
 

@@ -316,6 +316,173 @@
     </message>
 </context>
 <context>
+    <name>PictureOptionsPanel</name>
+    <message>
+        <source>缩放选项</source>
+        <translation>Scale options</translation>
+    </message>
+    <message>
+        <source>缩放方式:</source>
+        <translation>Size:</translation>
+    </message>
+    <message>
+        <source>宽度:</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>高度:</source>
+        <translation>Height:</translation>
+    </message>
+    <message>
+        <source>边长:</source>
+        <translation>Edge:</translation>
+    </message>
+    <message>
+        <source>缩放算法:</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>水印选项</source>
+        <translation>Watermark options</translation>
+    </message>
+    <message>
+        <source>原大小</source>
+        <translation>As rendered</translation>
+    </message>
+    <message>
+        <source>不透明度:</source>
+        <translation>Opacity:</translation>
+    </message>
+    <message>
+        <source>位置:</source>
+        <translation>Position:</translation>
+    </message>
+    <message>
+        <source>边距:</source>
+        <translation>Margin:</translation>
+    </message>
+    <message>
+        <source>宽度占图片宽度:</source>
+        <translation>Width of the picture&apos;s:</translation>
+    </message>
+    <message>
+        <source>通用选项</source>
+        <translation>General options</translation>
+    </message>
+    <message>
+        <source>按页面上的比例或尺寸</source>
+        <translation>By the page&apos;s percent or size</translation>
+    </message>
+    <message>
+        <source>放入宽×高之内</source>
+        <translation>Fit within width × height</translation>
+    </message>
+    <message>
+        <source>填满宽×高并裁去多余</source>
+        <translation>Fill width × height, cut the rest</translation>
+    </message>
+    <message>
+        <source>长边为</source>
+        <translation>Long edge</translation>
+    </message>
+    <message>
+        <source>短边为</source>
+        <translation>Short edge</translation>
+    </message>
+    <message>
+        <source>最近邻 (原有方式)</source>
+        <translation>Nearest (as before)</translation>
+    </message>
+    <message>
+        <source>双线性</source>
+        <translation>Bilinear</translation>
+    </message>
+    <message>
+        <source>双三次</source>
+        <translation>Bicubic</translation>
+    </message>
+    <message>
+        <source>Lanczos-3</source>
+        <translation>Lanczos-3</translation>
+    </message>
+    <message>
+        <source>按页面上的左边和顶边</source>
+        <translation>At the page&apos;s left and top</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Top right</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>中间</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Bottom right</translation>
+    </message>
+    <message>
+        <source>缩放选项...</source>
+        <translation>Options...</translation>
+    </message>
+    <message>
+        <source>水印选项...</source>
+        <translation>Options...</translation>
+    </message>
+    <message>
+        <source>通用选项...</source>
+        <translation>General...</translation>
+    </message>
+    <message>
+        <source>只缩小, 不放大</source>
+        <translation>Only shrink, never enlarge</translation>
+    </message>
+    <message>
+        <source>混合水印 (按透明度叠加, 代替白色透明)</source>
+        <translation>Blend by alpha (instead of white as see-through)</translation>
+    </message>
+    <message>
+        <source>边距为图片的百分比</source>
+        <translation>Margin in percent of the picture</translation>
+    </message>
+    <message>
+        <source>描边</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>阴影</source>
+        <translation>Shadow</translation>
+    </message>
+    <message>
+        <source>先按 EXIF 方向把图片转正 (写入方向 1)</source>
+        <translation>Turn pictures upright by their EXIF orientation first</translation>
+    </message>
+</context>
+<context>
     <name>ReferenceChooser</name>
     <message>
         <source>请选择参考图片</source>
