@@ -15,6 +15,7 @@
 #include "app/font_chooser.h"
 #include "app/run_session.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/window_colour.h"
 #include "sources/destination_folder.h"
 #include "sources/source_list.h"
 #include "ui_main_window.h"
@@ -27,7 +28,6 @@ namespace vantrel::app {
 namespace {
 constexpr int kSmallestFontSize = 6;
 constexpr int kLargestFontSize = 205;
-const QColor kWindowColour(157, 221, 240);
 }  // namespace
 
 MainWindow::MainWindow(const WindowEnvironment& environment, QWidget* parent)
@@ -40,10 +40,7 @@ MainWindow::MainWindow(const WindowEnvironment& environment, QWidget* parent)
   ui_->setupUi(this);
   c_ = BindMainWindow(*ui_);
   setFixedSize(size());
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, kWindowColour);
-  setPalette(colours);
-  setAutoFillBackground(true);
+  ui::PaintWindowColour(this);
   // The tool pages share the window's colour instead of the style's panel.
   for (int page = 0; page < c_.tools.pages->count(); ++page) c_.tools.pages->widget(page)->setAutoFillBackground(true);
   setMouseTracking(true);

@@ -18,12 +18,6 @@
 namespace vantrel::app {
 namespace {
 
-pickers::PickerDialogs PickerDialogsOver(ui::Dialogs& dialogs) {
-  pickers::PickerDialogs made = pickers::DesktopPickerDialogs();
-  made.showMessage = [&dialogs](QWidget* owner, const QString& text) { dialogs.showMessage(owner, text); };
-  return made;
-}
-
 QStringList SourceEntries(const sources::SourceList& list) {
   QStringList entries;
   for (const std::string& entry : list.entries()) entries << QString::fromStdString(entry);
@@ -46,7 +40,7 @@ void MainWindow::openCropRegionPicker() {
   context.sourceEntries = SourceEntries(*sourceList_);
   context.boxes = c_.crop.boxes;
   context.storeBoxes = [this] { StoreCropBoxes(c_.crop.boxes, store_); };
-  context.dialogs = PickerDialogsOver(dialogs_);
+  context.dialogs = &dialogs_;
   pickers::OpenCropRegionPicker(this, std::move(context), cropPickerState_);
 }
 

@@ -5,9 +5,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "imaging/formats/format_table.h"
 #include "pickers/inverting_outline.h"
 #include "pickers/picture_image.h"
 #include "pickers/picker_window.h"
+#include "platform/ui/dialogs.h"
 #include "ui_crop_region_picker.h"
 
 // The icons live in this static library; the linker keeps them only when asked.
@@ -20,6 +22,15 @@ namespace {
 
 QString choosePrompt() { return QCoreApplication::translate("CropRegionPicker", "请点击窗口选择图片"); }
 QString dragPrompt() { return QCoreApplication::translate("CropRegionPicker", "请拖支鼠标选择要截图区域"); }
+
+// The picture-file dialog: one file, every format the program reads.
+QString ChoosePicture(ui::Dialogs* dialogs, QWidget* owner) {
+  if (!dialogs) return {};
+  QStringList patterns;
+  for (const imaging::FormatRow& format : imaging::kFormats)
+    patterns << "*" + QString::fromLatin1(format.extension.data(), static_cast<qsizetype>(format.extension.size()));
+  return dialogs->choosePicture(owner, QCoreApplication::translate("PickerDialogs", "请选择图片文件"), patterns);
+}
 
 void SetNumber(QLineEdit* edit, int value) {
   if (edit) edit->setText(QString::number(value));
@@ -55,8 +66,8 @@ bool CropRegionPicker::loadSample() {
   QString path;
   if (context_.fileMode && !context_.sourceEntries.isEmpty()) {
     path = context_.sourceEntries.front();
-  } else if (context_.dialogs.choosePicture) {
-    path = context_.dialogs.choosePicture(ui_->图片框1);
+  } else {
+    path = ChoosePicture(context_.dialogs, ui_->图片框1);
   }
   sample_ = ReadPictureFile(path);
   const QImage picture = PictureImage(sample_);
@@ -74,7 +85,7 @@ int CropRegionPicker::run() {
   // Modal before it shows: exec() on a window already visible would not make it so.
   setWindowModality(Qt::ApplicationModal);
   show();
-  if (context_.dialogs.showMessage) context_.dialogs.showMessage(this, dragPrompt());
+  if (context_.dialogs) context_.dialogs->showMessage(this, dragPrompt());
   return exec();
 }
 
@@ -138,10 +149,9 @@ void CropRegionPicker::paintEvent(QPaintEvent* event) {
 
 void CropRegionPicker::askForPicture(QWidget* owner, Bytes& bytes) {
   setWindowTitle(choosePrompt());
-  const QString path = context_.dialogs.choosePicture ? context_.dialogs.choosePicture(owner) : QString();
-  bytes = ReadPictureFile(path);
+  bytes = ReadPictureFile(ChoosePicture(context_.dialogs, owner));
   setWindowTitle(dragPrompt());
-  if (context_.dialogs.showMessage) context_.dialogs.showMessage(this, dragPrompt());
+  if (context_.dialogs) context_.dialogs->showMessage(this, dragPrompt());
 }
 
 void CropRegionPicker::pressOnPicture(QPoint point) {

@@ -9,12 +9,15 @@
 
 #include "common/bytes.h"
 #include "pickers/crop_geometry.h"
-#include "pickers/picker_dialogs.h"
 
 class QLineEdit;
 
 namespace Ui {
 class CropRegionPicker;
+}
+
+namespace vantrel::ui {
+class Dialogs;
 }
 
 namespace vantrel::pickers {
@@ -47,7 +50,7 @@ struct CropPickerContext {
   CropBoxes boxes;
   // Called once when the picker closes, to store the boxes as they stand.
   std::function<void()> storeBoxes;
-  PickerDialogs dialogs;
+  ui::Dialogs* dialogs = nullptr;  // not owned; none: nothing is asked or shown
 };
 
 // The modal window in which the crop rectangle is dragged over a sample

@@ -1,16 +1,14 @@
 #include "pickers/picker_window.h"
 
-#include <QPalette>
 #include <QWidget>
+
+#include "platform/ui/window_colour.h"
 
 namespace vantrel::pickers {
 
 void SetUpPickerWindow(QWidget* window) {
   window->setFixedSize(window->size());
-  QPalette palette = window->palette();
-  palette.setColor(QPalette::Window, QColor(157, 221, 240));
-  window->setPalette(palette);
-  window->setAutoFillBackground(true);
+  ui::PaintWindowColour(window);
 }
 
 }  // namespace vantrel::pickers

@@ -56,6 +56,8 @@ void SourceList::replace(settings::SourceMode mode, const std::vector<std::strin
 
 void SourceList::tell(const QString& text) { c_.tip->popUp(c_.list, text); }
 
+int SourceList::previewPage() const { return c_.tools->indexOf(c_.preview->parentWidget()); }
+
 bool SourceList::fileMode() const { return c_.fileMode->isChecked(); }
 
 std::vector<std::string> SourceList::entries() const {
@@ -109,7 +111,7 @@ void SourceList::showPreview() {
   const QString path = selectedEntry();
   if (path.isEmpty()) return;
   // The tip names the entry the preview shows.
-  if (c_.tools->currentIndex() == kPreviewPage) c_.tip->popUp(c_.list, path);
+  if (c_.tools->currentIndex() == previewPage()) c_.tip->popUp(c_.list, path);
   QLabel* box = c_.preview;
   // Fit into the part of the box its page shows; small pictures keep their size.
   QRect room(QPoint(0, 0), box->size());
@@ -132,10 +134,10 @@ void SourceList::showPreview() {
 
 void SourceList::hovered() {
   if (!fileMode()) return;
-  if (c_.tools->currentIndex() != kPreviewPage) returnPage_ = c_.tools->currentIndex();
+  if (c_.tools->currentIndex() != previewPage()) returnPage_ = c_.tools->currentIndex();
   const QString entry = selectedEntry();
-  if (entry.isEmpty() || c_.tools->currentIndex() == kPreviewPage) return;
-  c_.tools->setCurrentIndex(kPreviewPage);
+  if (entry.isEmpty() || c_.tools->currentIndex() == previewPage()) return;
+  c_.tools->setCurrentIndex(previewPage());
   c_.tip->popUp(c_.list, entry);
 }
 

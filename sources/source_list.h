@@ -45,8 +45,6 @@ class SourceList : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr int kPreviewPage = 4;
-
   SourceList(const SourceListControls& controls, settings::SettingsStore& store, ui::Dialogs& dialogs,
              QString programDirectory, QWidget* owner);
 
@@ -59,6 +57,8 @@ class SourceList : public QObject {
   bool fileMode() const;
   std::vector<std::string> entries() const;
 
+  // The page of the tools that holds the preview.
+  int previewPage() const;
   // The tool page to go back to when the preview page is left.
   int returnPage() const { return returnPage_; }
   void setReturnPage(int page) { returnPage_ = page; }

@@ -16,6 +16,10 @@ class Dialogs {
   // order, the first one preselected. Returns the chosen paths; none when cancelled.
   virtual QStringList chooseFiles(QWidget* owner, const QString& title, const QStringList& patterns,
                                   const QString& initialFolder);
+  // Open dialog for one file, starting in the current directory, which it
+  // leaves as it found it. patterns as for chooseFiles. Returns the path, or
+  // the empty text when cancelled.
+  virtual QString choosePicture(QWidget* owner, const QString& title, const QStringList& patterns);
   // Folder dialog. An empty initialFolder leaves the dialog where it opens by
   // itself. Returns the chosen folder without trailing separator ("/" stays),
   // or the empty text when cancelled.

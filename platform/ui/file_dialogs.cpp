@@ -49,6 +49,13 @@ QStringList Dialogs::chooseFiles(QWidget* owner, const QString& title, const QSt
   return chosen;
 }
 
+QString Dialogs::choosePicture(QWidget* owner, const QString& title, const QStringList& patterns) {
+  const QString current = QDir::currentPath();
+  const QString path = QFileDialog::getOpenFileName(owner, title, current, patterns.join(";;"));
+  QDir::setCurrent(current);
+  return path;
+}
+
 QString Dialogs::chooseFolder(QWidget* owner, const QString& prompt, const QString& initialFolder) {
   QFileDialog dialog(owner, prompt);
   dialog.setFileMode(QFileDialog::Directory);

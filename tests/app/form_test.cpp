@@ -112,6 +112,8 @@ TEST_F(FormTest, EveryControlHasItsNameKindCaptionAndPlace) {
     EXPECT_EQ(widget->geometry(), control.geometry);
   }
   EXPECT_NE(window.findChild<QWidget*>("气球提示框1"), nullptr);
+  EXPECT_EQ(window.palette().color(QPalette::Window), QColor(157, 221, 240));
+  EXPECT_EQ(window.form().选择夹1->indexOf(window.form().图片框1->parentWidget()), app::kPreviewPage);
 }
 
 TEST_F(FormTest, ToolPagesAndFormatListsAreInTheirOrder) {

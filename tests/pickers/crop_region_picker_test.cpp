@@ -12,6 +12,7 @@
 #include "pickers/inverting_outline.h"
 #include "pickers/picture_box.h"
 #include "pickers/support/picker_test_support.h"
+#include "sources/support/fake_dialogs.h"
 
 namespace vantrel::pickers {
 namespace {
@@ -29,11 +30,8 @@ class CropRegionPickerTest : public testing::ApplicationTest {
     c.sourceEntries = std::move(entries);
     c.boxes = {&left, &top, &height, &width};
     c.storeBoxes = [this] { stored.push_back(boxTexts()); };
-    c.dialogs.choosePicture = [this](QWidget* owner) {
-      owners.push_back(owner);
-      return chosenPath;
-    };
-    c.dialogs.showMessage = [this](QWidget*, const QString& text) { messages << text; };
+    dialogs.recordMessages = true;
+    c.dialogs = &dialogs;
     return c;
   }
 
@@ -54,9 +52,7 @@ class CropRegionPickerTest : public testing::ApplicationTest {
   QLineEdit left, top, height, width;
   CropPickerState state;
   std::vector<QStringList> stored;
-  std::vector<QWidget*> owners;
-  QStringList messages;
-  QString chosenPath;
+  vantrel::testing::FakeDialogs dialogs;
 };
 
 TEST_F(CropRegionPickerTest, ShowsTheFirstFileEntryAtNaturalSizeCentredWithoutAsking) {
@@ -71,30 +67,33 @@ TEST_F(CropRegionPickerTest, ShowsTheFirstFileEntryAtNaturalSizeCentredWithoutAs
     EXPECT_EQ(box(picker)->picture().size(), QSize(c.width, c.height));
     EXPECT_EQ(picker.windowTitle(), kDragPrompt);
   }
-  EXPECT_TRUE(owners.empty());
+  EXPECT_TRUE(dialogs.pictureOwners.empty());
 }
 
 TEST_F(CropRegionPickerTest, AsksForTheSampleInFolderModeOrWithAnEmptyList) {
-  chosenPath = WritePicture(dir, "asked.bmp", 120, 80);
+  dialogs.pictureToChoose = WritePicture(dir, "asked.bmp", 120, 80);
   for (bool fileMode : {false, true}) {
-    owners.clear();
+    dialogs.pictureOwners.clear();
     const QStringList entries = fileMode ? QStringList{} : QStringList{dir.path().c_str()};
     CropRegionPicker picker(context(entries, fileMode), state);
     ASSERT_TRUE(picker.loadSample());
-    ASSERT_EQ(owners.size(), 1u);
-    EXPECT_EQ(owners[0], box(picker));
+    ASSERT_EQ(dialogs.pictureOwners.size(), 1u);
+    EXPECT_EQ(dialogs.pictureOwners[0], box(picker));
     EXPECT_EQ(box(picker)->size(), QSize(120, 80));
   }
+  EXPECT_EQ(dialogs.pictureTitles.last(), "请选择图片文件");
+  ASSERT_FALSE(dialogs.picturePatterns.isEmpty());
+  EXPECT_EQ(dialogs.picturePatterns.mid(0, 5), QStringList({"*.jpg", "*.bmp", "*.gif", "*.png", "*.tiff"}));
 }
 
 TEST_F(CropRegionPickerTest, ClosesAtOnceWithoutMessageWhenThereIsNoSample) {
   for (const QString& path : {QString(), QString::fromStdString(dir.file("missing.jpg"))}) {
-    chosenPath = path;
+    dialogs.pictureToChoose = path;
     CropRegionPicker picker(context({}), state);
     EXPECT_EQ(picker.run(), QDialog::Rejected);
     EXPECT_FALSE(picker.isVisible());
   }
-  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_TRUE(dialogs.messages.isEmpty());
   EXPECT_TRUE(stored.empty());
 }
 
@@ -246,18 +245,18 @@ TEST_F(CropRegionPickerTest, RunPromptsOnceTheSampleIsShownAndStoresOnClose) {
     picker.close();
   });
   picker.run();
-  EXPECT_EQ(messages, QStringList{kDragPrompt});
+  EXPECT_EQ(dialogs.messages, QStringList{kDragPrompt});
   EXPECT_EQ(stored.size(), 1u);
 }
 
 TEST_F(CropRegionPickerTest, MarginClickAsksForABackdropThenADragOnItFillsTheBoxesInWindowCoordinates) {
   auto picker = openOnSample();
-  messages.clear();
-  chosenPath = WritePicture(dir, "backdrop.bmp", 895, 636);
+  dialogs.messages.clear();
+  dialogs.pictureToChoose = WritePicture(dir, "backdrop.bmp", 895, 636);
   QTest::mouseClick(picker.get(), Qt::LeftButton, {}, {400, 20});
-  ASSERT_EQ(owners.size(), 1u);
-  EXPECT_EQ(owners[0], picker.get());
-  EXPECT_EQ(messages, QStringList{kDragPrompt});
+  ASSERT_EQ(dialogs.pictureOwners.size(), 1u);
+  EXPECT_EQ(dialogs.pictureOwners[0], picker.get());
+  EXPECT_EQ(dialogs.messages, QStringList{kDragPrompt});
   EXPECT_EQ(picker->windowTitle(), kDragPrompt);
   EXPECT_TRUE(left.text().isEmpty());
 
@@ -269,16 +268,16 @@ TEST_F(CropRegionPickerTest, MarginClickAsksForABackdropThenADragOnItFillsTheBox
   EXPECT_EQ(marker(*picker)->geometry(), QRect(150, 20, 250, 610));
   EXPECT_EQ(picker->outlineLayer()->outlines(), QList<QRect>{QRect(150, 20, 250, 610)});
   EXPECT_EQ(state.mode, SelectionMode::BoxSelect);
-  EXPECT_EQ(owners.size(), 1u);
+  EXPECT_EQ(dialogs.pictureOwners.size(), 1u);
 }
 
 TEST_F(CropRegionPickerTest, CancelledBackdropLeavesTheBoxesAlone) {
   auto picker = openOnSample();
   Drag(box(*picker), {1, 2}, {{5, 9}}, {5, 9});
-  chosenPath.clear();
+  dialogs.pictureToChoose.clear();
   QTest::mouseClick(picker.get(), Qt::LeftButton, {}, {400, 630});
   QTest::mouseRelease(picker.get(), Qt::LeftButton, {}, {700, 630});
-  EXPECT_EQ(owners.size(), 1u);
+  EXPECT_EQ(dialogs.pictureOwners.size(), 1u);
   EXPECT_EQ(boxTexts(), (QStringList{"1", "2", "7", "4"}));
 }
 
@@ -287,7 +286,7 @@ TEST_F(CropRegionPickerTest, ClicksInsideTheFramesDoNotReachTheWindowSurface) {
   QWidget* frame = picker->findChild<QWidget*>("外形框1");
   QTest::mouseClick(frame, Qt::LeftButton, {}, {10, 100});
   QTest::mouseClick(readout(*picker), Qt::LeftButton, {}, {5, 5});
-  EXPECT_TRUE(owners.empty());
+  EXPECT_TRUE(dialogs.pictureOwners.empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -155,6 +156,29 @@ TEST(FileDialogs, TypedNamesAreSplitAtTheirQuotesAndTakenInTheFolder) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ui::TypedFileNames(QString::fromUtf8(c.text), "/图"), c.paths) << c.text;
+}
+
+TEST(FileDialogs, PictureDialogTakesOneFileAndLeavesTheCurrentFolderAsItWas) {
+  TestApplication();
+  TempDir dir;
+  const std::string picture = dir.write("图/a.png", std::string("x"));
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(dir.path()));
+  QString seenTitle;
+  QStringList seenFilters;
+  whenDialogOpens([&](QFileDialog& dialog) {
+    seenTitle = dialog.windowTitle();
+    seenFilters = dialog.nameFilters();
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+    dialog.setDirectory(QString::fromStdString(dir.path() + "/图"));
+    acceptWithNames(dialog, "a.png");
+  });
+  const QString chosen = ui::Dialogs().choosePicture(nullptr, "请选择图片文件", {"*.png", "*.jpg"});
+  EXPECT_EQ(chosen, QString::fromStdString(picture));
+  EXPECT_EQ(seenTitle, "请选择图片文件");
+  EXPECT_EQ(seenFilters, QStringList({"*.png", "*.jpg"}));
+  EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.path()));
+  QDir::setCurrent(before);
 }
 
 TEST(FileDialogs, CancelledDialogsReturnNothing) {

@@ -132,7 +132,7 @@ TEST(SourceList, HoverInFileModeShowsThePreviewPageAndTheTipOnce) {
   rig.controls.tools->setCurrentIndex(1);
   rig.controls.list->setCurrentRow(1);
   hover(rig.controls.list);
-  EXPECT_EQ(rig.controls.tools->currentIndex(), sources::SourceList::kPreviewPage);
+  EXPECT_EQ(rig.controls.tools->currentIndex(), rig.list->previewPage());
   EXPECT_EQ(rig.list->returnPage(), 1);
   EXPECT_TRUE(rig.controls.tip->isVisible());
   EXPECT_EQ(rig.controls.tip->text(), "/b.jpg");

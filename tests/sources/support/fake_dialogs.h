@@ -26,6 +26,10 @@ class FakeDialogs : public ui::Dialogs {
   QString folderToChoose;     // empty: the dialog is cancelled
   bool recordMessages = false;
   QString saveFileToChoose;  // empty: the dialog is cancelled
+  QString pictureToChoose;   // empty: the dialog is cancelled
+  std::vector<QWidget*> pictureOwners;
+  QStringList pictureTitles;
+  QStringList picturePatterns;
   bool confirmAnswer = true;  // the first button
   QStringList questions;
 
@@ -42,6 +46,12 @@ class FakeDialogs : public ui::Dialogs {
   QString chooseFolder(QWidget*, const QString& prompt, const QString& initialFolder) override {
     folderRequests.push_back({prompt, initialFolder});
     return folderToChoose;
+  }
+  QString choosePicture(QWidget* owner, const QString& title, const QStringList& patterns) override {
+    pictureOwners.push_back(owner);
+    pictureTitles << title;
+    picturePatterns = patterns;
+    return pictureToChoose;
   }
   QString chooseSaveFile(QWidget*, const QString&, const QString&) override { return saveFileToChoose; }
   void showMessage(QWidget* owner, const QString& text) override {
