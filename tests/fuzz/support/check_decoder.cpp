@@ -4,6 +4,7 @@
 
 #include "fuzz/support/harness.h"
 #include "imaging/formats/codec.h"
+#include "imaging/formats/format_table.h"
 #include "imaging/formats/bmp/bmp_codec.h"
 #include "imaging/formats/jpeg/jpeg_codec.h"
 #include "imaging/formats/png/png_codec.h"
@@ -16,7 +17,17 @@ namespace {
 
 using imaging::Bitmap;
 
+// The targets of the newer formats, by their rows of the format table.
+const imaging::FormatRow* newerFormat(std::string_view format) {
+  if (format == "webp") return imaging::FindFormat(imaging::Format::Webp);
+  if (format == "avif") return imaging::FindFormat(imaging::Format::Avif);
+  if (format == "jxl") return imaging::FindFormat(imaging::Format::Jxl);
+  if (format == "heif") return imaging::FindFormat(imaging::Format::Heif);
+  return nullptr;
+}
+
 Result<Bitmap> decode(std::string_view format, ByteView input) {
+  if (const imaging::FormatRow* row = newerFormat(format)) return row->decode(input);
   if (format == "bmp") return imaging::DecodeBmp(input);
   if (format == "jpeg") return imaging::DecodeJpeg(input);
   if (format == "png") return imaging::DecodePng(input);
@@ -25,6 +36,7 @@ Result<Bitmap> decode(std::string_view format, ByteView input) {
 }
 
 Result<imaging::PictureSize> probe(std::string_view format, ByteView input) {
+  if (const imaging::FormatRow* row = newerFormat(format)) return row->probe(input);
   if (format == "bmp") return imaging::ProbeBmp(input);
   if (format == "jpeg") return imaging::ProbeJpeg(input);
   if (format == "png") return imaging::ProbePng(input);
@@ -63,6 +75,17 @@ std::string checkRoundTrip(const Bitmap& b) {
   return {};
 }
 
+// A picture decoded by content, written in format and read back at its size.
+std::string writeAgain(const Bitmap& whole, imaging::Format format, const imaging::EncodeOptions& options,
+                       const Bitmap& b) {
+  auto written = imaging::EncodePicture(whole, format, options);
+  if (!written) return "cannot write a decoded picture again: " + written.error();
+  auto back = imaging::DecodePicture(written.value());
+  if (!back) return "a picture written with its metadata does not decode: " + back.error();
+  if (back->width() != b.width() || back->height() != b.height()) return "writing again changed the size";
+  return {};
+}
+
 // The conversion path for formats that carry metadata: decoded by content with
 // its metadata, written again in its own format, read back at the same size.
 std::string checkRewrite(std::string_view format, ByteView input, const Bitmap& b) {
@@ -73,12 +96,19 @@ std::string checkRewrite(std::string_view format, ByteView input, const Bitmap& 
   if (!code || b.pixelBytes() > (256u << 10)) return {};
   auto whole = imaging::DecodePicture(input);
   if (!whole) return "DecodePicture refused what the format's decoder read: " + whole.error();
-  auto written = imaging::EncodePicture(whole.value(), *code);
-  if (!written) return "cannot write a decoded picture again: " + written.error();
-  auto back = imaging::DecodePicture(written.value());
-  if (!back) return "a picture written with its metadata does not decode: " + back.error();
-  if (back->width() != b.width() || back->height() != b.height()) return "writing again changed the size";
-  return {};
+  return writeAgain(whole.value(), *code, {}, b);
+}
+
+// The newer formats are written again in their own format (HEIF, read only,
+// as WebP) at the fastest effort, with the metadata they came with.
+std::string checkNewerRewrite(const imaging::FormatRow& row, ByteView input, const Bitmap& b) {
+  if (b.pixelBytes() > (64u << 10)) return {};
+  auto whole = imaging::DecodePicture(input);
+  if (!whole) return "DecodePicture refused what the format's decoder read: " + whole.error();
+  if (whole->file() != b.file()) return "DecodePicture and the format's decoder disagree on the pixels";
+  imaging::EncodeOptions fastest;
+  fastest.effort = 1;
+  return writeAgain(whole.value(), row.writable() ? row.format : imaging::Format::Webp, fastest, b);
 }
 
 // A JPEG read despite libjpeg's warnings is the same picture with or without
@@ -105,11 +135,12 @@ std::string CheckDecoder(std::string_view format, ByteView input) {
     if (std::string wrong = checkJpegNotes(input, decoded.value()); !wrong.empty()) return wrong;
   if (std::string wrong = checkLayout(decoded.value()); !wrong.empty()) return wrong;
   // Where the size is in one header, the probe must agree with the decoder.
-  if (format == "bmp" || format == "jpeg" || format == "png") {
+  if (format == "bmp" || format == "jpeg" || format == "png" || newerFormat(format)) {
     if (!size) return "probe refused a picture that decodes: " + size.error();
     if (size->width != decoded->width() || size->height != decoded->height()) return "probe and decoder disagree on the size";
   }
   if (std::string wrong = checkRoundTrip(decoded.value()); !wrong.empty()) return wrong;
+  if (const imaging::FormatRow* row = newerFormat(format)) return checkNewerRewrite(*row, input, decoded.value());
   return checkRewrite(format, input, decoded.value());
 }
 

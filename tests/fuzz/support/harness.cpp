@@ -3,7 +3,8 @@
 namespace vantrel::fuzz {
 
 const std::vector<std::string>& TargetNames() {
-  static const std::vector<std::string> names = {"bmp", "jpeg", "png", "tiff", "gif", "crop", "watermark", "profile", "metadata"};
+  static const std::vector<std::string> names = {"bmp",      "jpeg",     "png",  "tiff", "gif", "crop", "watermark",
+                                                "profile",  "metadata", "webp", "avif", "jxl", "heif"};
   return names;
 }
 

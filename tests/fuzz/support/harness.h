@@ -9,7 +9,8 @@
 // and by the test that replays the files that once broke something.
 namespace vantrel::fuzz {
 
-// Every target by name: bmp, jpeg, png, tiff, gif, crop, watermark, profile, metadata.
+// Every target by name: bmp, jpeg, png, tiff, gif, crop, watermark, profile, metadata,
+// webp, avif, jxl, heif.
 const std::vector<std::string>& TargetNames();
 
 // Feeds input to the target. Empty when every property held; otherwise what
