@@ -11,6 +11,7 @@
 
 #include "app/about_window.h"
 #include "app/colour_picker.h"
+#include "app/format_lists.h"
 #include "app/crop_boxes.h"
 #include "app/font_chooser.h"
 #include "app/run_session.h"
@@ -77,6 +78,7 @@ void MainWindow::startUp() {
   sourceList_->setReturnPage(kCropPage);
   c_.tools.format->setFocus();
   c_.tools.pages->setCurrentIndex(kFormatPage);
+  AppendNewerFormats(c_.format.source, c_.format.target);
   c_.format.source->setCurrentIndex(1);  // ".bmp"
   c_.format.target->setCurrentIndex(0);  // ".jpg"
   for (int size = kSmallestFontSize; size <= kLargestFontSize; ++size)

@@ -5,7 +5,7 @@
 // runs. Workers keep their buffers between pictures, as in a run. What a run
 // takes above this is overhead.
 //   vantrel_codec_floor JOB WORKERS REPEATS FILE...
-//   JOB: jpg2png png2jpg scale crop watermark
+//   JOB: jpg2png png2jpg scale crop watermark jpg2webp jpg2avif jpg2jxl webp2jpg avif2jpg jxl2jpg
 // Prints "wall_seconds cpu_seconds" (the median run's wall time, its CPU time).
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -72,8 +72,13 @@ bool work(const std::string& job, const Source& source) {
   auto picture = imaging::DecodePicture(source.bytes);
   if (!picture) return false;
   if (job == "jpg2png") return kept(imaging::EncodePicture(picture.value(), imaging::Format::Png, options));
+  // The newer formats at the defaults the command line uses.
+  if (job == "jpg2webp") return kept(imaging::EncodePicture(picture.value(), imaging::Format::Webp, options));
+  if (job == "jpg2avif") return kept(imaging::EncodePicture(picture.value(), imaging::Format::Avif, options));
+  if (job == "jpg2jxl") return kept(imaging::EncodePicture(picture.value(), imaging::Format::Jxl, options));
   if (job == "scale") return kept(imaging::EncodePicture(source.scaled, imaging::Format::Jpeg, options));
-  return kept(imaging::EncodePicture(picture.value(), imaging::Format::Jpeg, options));  // png2jpg, watermark
+  // png2jpg, watermark, webp2jpg, avif2jpg, jxl2jpg
+  return kept(imaging::EncodePicture(picture.value(), imaging::Format::Jpeg, options));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "pickers/picture_image.h"
 #include "platform/ui/dialogs.h"
 #include "sources/add_dialog_patterns.h"
 #include "sources/balloon_tip.h"
@@ -124,7 +125,13 @@ void SourceList::showPreview() {
   if (size.isValid() && (size.width() > room.width() || size.height() > room.height())) {
     reader.setScaledSize(size.scaled(room.size(), Qt::KeepAspectRatio));
   }
-  const QImage picture = reader.read();
+  QImage picture = reader.read();
+  // Qt reads no AVIF, JPEG XL or HEIF: our own decoders show those.
+  if (picture.isNull()) {
+    picture = pickers::PictureImage(pickers::ReadPictureFile(path));
+    if (!picture.isNull() && (picture.width() > room.width() || picture.height() > room.height()))
+      picture = picture.scaled(room.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
   if (picture.isNull()) {
     box->clear();
   } else {

@@ -121,12 +121,15 @@ TEST_F(FormTest, ToolPagesAndFormatListsAreInTheirOrder) {
   const QStringList pages = {"剪裁", "缩放", "水印", "格式", "预览"};
   ASSERT_EQ(form().选择夹1->count(), pages.size());
   for (int i = 0; i < pages.size(); ++i) EXPECT_EQ(form().选择夹1->tabText(i), pages[i]);
-  const QStringList formats = {".jpg", ".bmp", ".gif", ".png", ".tiff"};
+  // The five designed entries, then the newer formats; HEIF is read only and
+  // lists last among the sources.
+  const QStringList written = {".jpg", ".bmp", ".gif", ".png", ".tiff", ".webp", ".avif", ".jxl"};
+  const QStringList read = written + QStringList{".heic"};
   for (QComboBox* box : {form().组合框2, form().组合框3}) {
     EXPECT_FALSE(box->isEditable());
     QStringList items;
     for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-    EXPECT_EQ(items, formats);
+    EXPECT_EQ(items, box == form().组合框2 ? read : written);
   }
   EXPECT_TRUE(form().组合框1->isEditable());
 }

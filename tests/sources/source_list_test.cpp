@@ -2,12 +2,17 @@
 // stores, the handlers that empty it, the preview and the tip.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
 
+#include "imaging/formats/codec.h"
+#include "imaging/formats/format_table.h"
 #include "sources/support/source_controls.h"
+#include "support/heif_files.h"
 
 namespace vantrel::testing {
 namespace {
@@ -118,6 +123,35 @@ TEST(SourceList, SelectingAFileLoadsItIntoThePreviewWithoutChangingPage) {
   EXPECT_EQ(rig.controls.tools->currentIndex(), 2);
   rig.controls.list->setCurrentRow(1);
   EXPECT_TRUE(rig.controls.preview->pixmap().isNull());
+}
+
+// Qt reads none of these; the preview shows them with our decoders, turned
+// upright as the file says and fitted into the box.
+TEST(SourceList, PreviewShowsAvifJpegXlAndHeif) {
+  SourceListRig rig;
+  imaging::Bitmap small = imaging::Bitmap::create(40, 30).value();
+  std::vector<std::string> paths;
+  for (imaging::Format format : {imaging::Format::Avif, imaging::Format::Jxl}) {
+    const std::string path = rig.dir.file(std::string("a") + std::string(imaging::ExtensionForFormat(format)));
+    const Bytes bytes = imaging::EncodePicture(small, format).value();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    paths.push_back(path);
+  }
+  vantrel::testing::HeifPicture turned;
+  turned.width = 40;
+  turned.height = 30;
+  turned.orientation = 6;
+  turned.pixels.assign(40 * 30 * 3, 200);
+  const Bytes heic = vantrel::testing::WriteHeic(turned);
+  paths.push_back(rig.dir.file("turned.heic"));
+  std::ofstream(paths.back(), std::ios::binary).write(reinterpret_cast<const char*>(heic.data()), heic.size());
+  rig.list->restore(SourceMode::Files, paths);
+  for (int row : {0, 1}) {
+    rig.controls.list->setCurrentRow(row);
+    EXPECT_EQ(rig.controls.preview->pixmap().size(), QSize(40, 30)) << paths[row];
+  }
+  rig.controls.list->setCurrentRow(2);
+  EXPECT_EQ(rig.controls.preview->pixmap().size(), QSize(30, 40));
 }
 
 TEST(SourceList, HoverInFileModeShowsThePreviewPageAndTheTipOnce) {

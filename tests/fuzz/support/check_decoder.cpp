@@ -102,7 +102,8 @@ std::string checkRewrite(std::string_view format, ByteView input, const Bitmap& 
 // The newer formats are written again in their own format (HEIF, read only,
 // as WebP) at the fastest effort, with the metadata they came with.
 std::string checkNewerRewrite(const imaging::FormatRow& row, ByteView input, const Bitmap& b) {
-  if (b.pixelBytes() > (64u << 10)) return {};
+  // A file whose brands name another format goes to that format's decoder.
+  if (b.pixelBytes() > (64u << 10) || imaging::SniffFormat(input) != &row) return {};
   auto whole = imaging::DecodePicture(input);
   if (!whole) return "DecodePicture refused what the format's decoder read: " + whole.error();
   if (whole->file() != b.file()) return "DecodePicture and the format's decoder disagree on the pixels";
