@@ -108,7 +108,7 @@ PictureOptionsPanel::PictureOptionsPanel(const WindowControls& controls, const s
 
 void PictureOptionsPanel::editScaleOptions() {
   QDialog dialog(window_);
-  dialog.setWindowTitle(translated("缩放选项"));
+  dialog.setWindowTitle(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "缩放选项")));
   auto* form = new QFormLayout(&dialog);
   QComboBox* mode = comboOf(kSizeModes, choices_.sizeMode, &dialog);
   QSpinBox* width = spinOf(1, 16383, choices_.width, QString(), &dialog);
@@ -116,12 +116,12 @@ void PictureOptionsPanel::editScaleOptions() {
   QSpinBox* edge = spinOf(1, 16383, choices_.edge, QString(), &dialog);
   QCheckBox* shrink = checkOf(QT_TRANSLATE_NOOP("PictureOptionsPanel", "只缩小, 不放大"), choices_.shrinkOnly, &dialog);
   QComboBox* filter = comboOf(kFilters, choices_.filter, &dialog);
-  form->addRow(translated("缩放方式:"), mode);
-  form->addRow(translated("宽度:"), width);
-  form->addRow(translated("高度:"), height);
-  form->addRow(translated("边长:"), edge);
+  form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "缩放方式:")), mode);
+  form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "宽度:")), width);
+  form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "高度:")), height);
+  form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "边长:")), edge);
   form->addRow(shrink);
-  form->addRow(translated("缩放算法:"), filter);
+  form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "缩放算法:")), filter);
   if (!runForm(dialog, form)) return;
   choices_.sizeMode = valueOf(mode);
   choices_.width = width->value();
@@ -134,7 +134,7 @@ void PictureOptionsPanel::editScaleOptions() {
 
 void PictureOptionsPanel::editWatermarkOptions() {
   QDialog dialog(window_);
-  dialog.setWindowTitle(translated("水印选项"));
+  dialog.setWindowTitle(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "水印选项")));
   auto* form = new QFormLayout(&dialog);
   QCheckBox* blend = checkOf(QT_TRANSLATE_NOOP("PictureOptionsPanel", "混合水印 (按透明度叠加, 代替白色透明)"),
                              choices_.blend, &dialog);
@@ -144,15 +144,15 @@ void PictureOptionsPanel::editWatermarkOptions() {
   QCheckBox* percent =
       checkOf(QT_TRANSLATE_NOOP("PictureOptionsPanel", "边距为图片的百分比"), choices_.marginPercent, &dialog);
   QSpinBox* relative = spinOf(0, 1000, choices_.relativeSize, QStringLiteral(" %"), &dialog);
-  relative->setSpecialValueText(translated("原大小"));
+  relative->setSpecialValueText(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "原大小")));
   QCheckBox* outline = checkOf(QT_TRANSLATE_NOOP("PictureOptionsPanel", "描边"), choices_.outline, &dialog);
   QCheckBox* shadow = checkOf(QT_TRANSLATE_NOOP("PictureOptionsPanel", "阴影"), choices_.shadow, &dialog);
   form->addRow(blend);
-  form->addRow(translated("不透明度:"), opacity);
-  form->addRow(translated("位置:"), anchor);
-  form->addRow(translated("边距:"), margin);
+  form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "不透明度:")), opacity);
+  form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "位置:")), anchor);
+  form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "边距:")), margin);
   form->addRow(percent);
-  form->addRow(translated("宽度占图片宽度:"), relative);
+  form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "宽度占图片宽度:")), relative);
   form->addRow(outline);
   form->addRow(shadow);
   if (!runForm(dialog, form)) return;
@@ -169,7 +169,7 @@ void PictureOptionsPanel::editWatermarkOptions() {
 
 void PictureOptionsPanel::editGeneralOptions() {
   QDialog dialog(window_);
-  dialog.setWindowTitle(translated("通用选项"));
+  dialog.setWindowTitle(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "通用选项")));
   auto* form = new QFormLayout(&dialog);
   QCheckBox* upright = checkOf(QT_TRANSLATE_NOOP("PictureOptionsPanel", "先按 EXIF 方向把图片转正 (写入方向 1)"),
                                choices_.autoOrient, &dialog);
