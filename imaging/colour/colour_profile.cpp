@@ -1,4 +1,5 @@
 #include "imaging/colour/colour_profile.h"
+#include "translation/catalogue.h"
 
 #include <lcms2.h>
 
@@ -10,6 +11,8 @@
 #include <utility>
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 constexpr double kXyzTolerance = 0.003;
@@ -96,12 +99,12 @@ bool IsSrgbProfile(ByteView icc) {
 Result<CmykToSrgb> CmykToSrgb::make(ByteView icc, bool inverted) {
   const Profile from = open(icc);
   if (!from || cmsGetColorSpace(from.get()) != cmsSigCmykData)
-    return Result<CmykToSrgb>::failure("CMYK 颜色配置文件无法使用");
+    return Result<CmykToSrgb>::failure(Tr("CMYK 颜色配置文件无法使用"));
   const Profile to = srgb();
   CmykToSrgb converter;
   converter.transform_ = cmsCreateTransform(from.get(), inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, to.get(),
                                             TYPE_BGR_8, INTENT_PERCEPTUAL, 0);
-  if (!converter.transform_) return Result<CmykToSrgb>::failure("CMYK 颜色配置文件无法使用");
+  if (!converter.transform_) return Result<CmykToSrgb>::failure(Tr("CMYK 颜色配置文件无法使用"));
   return converter;
 }
 
@@ -130,13 +133,13 @@ void CmykToSrgb::convert(const std::uint8_t* cmyk, std::size_t pixels, std::uint
 
 Status ConvertRgbToSrgb(Bitmap& picture, ByteView icc) {
   const Profile from = open(icc);
-  if (!from || cmsGetColorSpace(from.get()) != cmsSigRgbData) return Status::failure("RGB 颜色配置文件无法使用");
+  if (!from || cmsGetColorSpace(from.get()) != cmsSigRgbData) return Status::failure(Tr("RGB 颜色配置文件无法使用"));
   const Profile to = srgb();
   const bool alpha = picture.hasAlpha();
   const cmsUInt32Number format = alpha ? TYPE_BGRA_8 : TYPE_BGR_8;
   void* transform = cmsCreateTransform(from.get(), format, to.get(), format, INTENT_PERCEPTUAL,
                                        alpha ? cmsFLAGS_COPY_ALPHA : 0);
-  if (!transform) return Status::failure("RGB 颜色配置文件无法使用");
+  if (!transform) return Status::failure(Tr("RGB 颜色配置文件无法使用"));
   for (std::int32_t i = 0; i < picture.height(); ++i)
     cmsDoTransform(transform, picture.storedRow(i), picture.storedRow(i), static_cast<cmsUInt32Number>(picture.width()));
   cmsDeleteTransform(transform);

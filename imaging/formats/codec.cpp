@@ -2,17 +2,20 @@
 
 #include "imaging/colour/colour_profile.h"
 #include "imaging/formats/format_table.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
-constexpr const char* kNotAPicture = "不是可识别的图片";
+constexpr const char* kNotAPicture = translation::TrLater("不是可识别的图片");
 
 }  // namespace
 
 Result<Bitmap> DecodePicture(ByteView bytes, MetadataNotes* notes) {
   const FormatRow* row = SniffFormat(bytes);
-  if (!row) return Result<Bitmap>::failure(kNotAPicture);
+  if (!row) return Result<Bitmap>::failure(Tr(kNotAPicture));
   auto picture = notes && row->decodeNoting ? row->decodeNoting(bytes, *notes) : row->decode(bytes);
   if (picture && row->readMetadata) {
     picture->metadata() = row->readMetadata(bytes);
@@ -23,7 +26,7 @@ Result<Bitmap> DecodePicture(ByteView bytes, MetadataNotes* notes) {
 
 Result<PictureSize> ProbePictureSize(ByteView bytes) {
   const FormatRow* row = SniffFormat(bytes);
-  if (!row) return Result<PictureSize>::failure(kNotAPicture);
+  if (!row) return Result<PictureSize>::failure(Tr(kNotAPicture));
   return row->probe(bytes);
 }
 
@@ -37,10 +40,10 @@ void AddMetadata(Bytes& encoded, Format format, const PictureMetadata& metadata,
 
 Result<Bytes> EncodePicture(const Bitmap& bitmap, Format format, const EncodeOptions& options,
                             MetadataNotes* notes) {
-  if (bitmap.empty()) return Result<Bytes>::failure("没有可编码的图片");
+  if (bitmap.empty()) return Result<Bytes>::failure(Tr("没有可编码的图片"));
   const FormatRow* row = FindFormat(format);
-  if (!row) return Result<Bytes>::failure("未知的目标格式");
-  if (!row->writable()) return Result<Bytes>::failure("不能写入 " + std::string(row->extension.substr(1)) + " 格式, 只能读取");
+  if (!row) return Result<Bytes>::failure(Tr("未知的目标格式"));
+  if (!row->writable()) return Result<Bytes>::failure(Tr("不能写入 ") + std::string(row->extension.substr(1)) + Tr(" 格式, 只能读取"));
   auto encoded = row->encode(bitmap, options);
   if (encoded && options.keepMetadata) AddMetadata(encoded.value(), format, bitmap.metadata(), notes);
   return encoded;

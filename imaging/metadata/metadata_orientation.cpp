@@ -5,8 +5,11 @@
 #include "imaging/metadata/metadata_exif_check.h"
 #include "imaging/metadata/metadata_exiv2.h"
 #include "imaging/metadata/metadata_exiv2_include.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 constexpr const char* kOrientationKey = "Exif.Image.Orientation";
@@ -47,7 +50,7 @@ void MarkUpright(PictureMetadata& metadata) {
       }
     } catch (const std::exception&) {
       metadata.exif.clear();
-      metadata.notes.emplace_back("EXIF 数据无法更新, 已丢弃");
+      metadata.notes.emplace_back(Tr("EXIF 数据无法更新, 已丢弃"));
     }
   }
   if (metadata.xmp.empty()) return;

@@ -8,11 +8,14 @@
 #include "imaging/metadata/metadata_exif_check.h"
 #include "imaging/metadata/metadata_exiv2.h"
 #include "imaging/metadata/metadata_exiv2_include.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
-constexpr const char* kExifNotUpdated = "EXIF 数据无法更新, 已丢弃";
+constexpr const char* kExifNotUpdated = translation::TrLater("EXIF 数据无法更新, 已丢弃");
 
 // Sets a field that is already there, keeping its type so the block can be
 // patched in place; a field the camera did not write is not added.
@@ -50,7 +53,7 @@ void updateExif(PictureMetadata& metadata, std::int32_t width, std::int32_t heig
     if (!IsWellFormedExif(metadata.exif)) throw Exiv2::Error(Exiv2::kerCorruptedMetadata);
   } catch (const std::exception&) {
     metadata.exif.clear();
-    metadata.notes.emplace_back(kExifNotUpdated);
+    metadata.notes.emplace_back(Tr(kExifNotUpdated));
   }
 }
 

@@ -6,8 +6,11 @@
 #include "imaging/operations/crop_bitmap.h"
 #include "imaging/formats/bmp/bmp_codec.h"
 #include "imaging/operations/resample.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 Result<Bitmap> withAlpha(const Bitmap& mark, std::uint32_t key) {
@@ -95,11 +98,11 @@ Result<Bitmap> decorate(const Bitmap& mark, const BlendOptions& options) {
 
 Result<BlendedWatermark> BlendedWatermark::fromBitmap(const Bitmap& mark, const BlendOptions& options,
                                                       std::uint32_t keyColour) {
-  if (mark.empty()) return Result<BlendedWatermark>::failure("水印图片是空的");
+  if (mark.empty()) return Result<BlendedWatermark>::failure(Tr("水印图片是空的"));
   if (options.opacity < 0 || options.opacity > 100)
-    return Result<BlendedWatermark>::failure("不透明度必须在 0 到 100 之间");
+    return Result<BlendedWatermark>::failure(Tr("不透明度必须在 0 到 100 之间"));
   if (options.relativeSize < 0 || options.relativeSize > 1000)
-    return Result<BlendedWatermark>::failure("水印的相对大小必须在 1 到 1000 之间");
+    return Result<BlendedWatermark>::failure(Tr("水印的相对大小必须在 1 到 1000 之间"));
   auto alpha = withAlpha(mark, keyColour);
   if (!alpha) return Result<BlendedWatermark>::failure(alpha.error());
   auto decorated = decorate(alpha.value(), options);
@@ -134,7 +137,7 @@ Placement BlendedWatermark::placeOn(std::int32_t pictureWidth, std::int32_t pict
 }
 
 Status BlendedWatermark::stampOnto(Bitmap& picture, std::int32_t left, std::int32_t top) const {
-  if (picture.empty()) return Status::failure("没有可添加水印的图片");
+  if (picture.empty()) return Status::failure(Tr("没有可添加水印的图片"));
   auto sized = sizedFor(picture.width());
   if (!sized) return Status::failure(sized.error());
   const Placement at = placeOn(picture.width(), picture.height(), sized->width(), sized->height(), left, top);

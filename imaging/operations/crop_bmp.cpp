@@ -5,8 +5,11 @@
 
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/pixels/bmp_file_header.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 constexpr std::size_t kHeaders = BmpFileHeader::kWrittenSize;
@@ -21,15 +24,15 @@ std::uint64_t strideOf(std::int64_t width, int bits) {
 }  // namespace
 
 Result<BmpCropPlan> PlanCropBmp(ByteView head, std::uint64_t fileSize, const CropRect& rect) {
-  if (head.size() > fileSize) return refuse("BMP 文件头无效");
+  if (head.size() > fileSize) return refuse(Tr("BMP 文件头无效"));
   const auto header = head.size() < kHeaders ? std::nullopt : ReadBmpFileHeader(head);
-  if (!header) return refuse("不是 BMP 图片");
+  if (!header) return refuse(Tr("不是 BMP 图片"));
   const std::uint32_t headerSize = header->infoSize;
   const std::int32_t pictureWidth = header->width;
   const std::int32_t pictureHeight = header->height;
   const int bits = header->bitCount;
-  if (headerSize < 40 || headerSize > fileSize - 14) return refuse("不支持这种 BMP 文件头");
-  if (header->compression != 0) return refuse("压缩的 BMP 不能按字节剪裁");
+  if (headerSize < 40 || headerSize > fileSize - 14) return refuse(Tr("不支持这种 BMP 文件头"));
+  if (header->compression != 0) return refuse(Tr("压缩的 BMP 不能按字节剪裁"));
 
   int bytesPerPixel = 0;
   switch (bits) {
@@ -46,9 +49,9 @@ Result<BmpCropPlan> PlanCropBmp(ByteView head, std::uint64_t fileSize, const Cro
       bytesPerPixel = 1;
       break;
     default:
-      return refuse("不能按字节剪裁 " + std::to_string(bits) + " 位的 BMP");
+      return refuse(Tr("不能按字节剪裁 ") + std::to_string(bits) + Tr(" 位的 BMP"));
   }
-  if (pictureHeight < 0) return refuse("自上而下存储的 BMP 不能按字节剪裁");
+  if (pictureHeight < 0) return refuse(Tr("自上而下存储的 BMP 不能按字节剪裁"));
 
   // The colour table follows the information header; its entry count says how
   // long it is (0: all 256). The rows start where the file header says.
@@ -56,13 +59,13 @@ Result<BmpCropPlan> PlanCropBmp(ByteView head, std::uint64_t fileSize, const Cro
   std::size_t tableBytes = 0;
   if (bits == 8) {
     const std::uint32_t colours = header->coloursUsed;
-    if (colours > 256) return refuse("BMP 的调色板无效");
+    if (colours > 256) return refuse(Tr("BMP 的调色板无效"));
     tableBytes = (colours == 0 ? 256 : colours) * std::size_t{4};
-    if (tableAt + tableBytes > fileSize) return refuse("BMP 的调色板不完整");
-    if (tableAt + tableBytes > head.size()) return refuse("BMP 文件头超出已读部分");
+    if (tableAt + tableBytes > fileSize) return refuse(Tr("BMP 的调色板不完整"));
+    if (tableAt + tableBytes > head.size()) return refuse(Tr("BMP 文件头超出已读部分"));
   }
   const std::size_t sourceDataOffset = header->pixelOffset;
-  if (sourceDataOffset < tableAt + tableBytes) return refuse("BMP 的像素数据位置无效");
+  if (sourceDataOffset < tableAt + tableBytes) return refuse(Tr("BMP 的像素数据位置无效"));
   const std::size_t dataOffset = bits == 8 ? kHeaders + kColourTable : kHeaders;
 
   const auto clipped = ClipCropRect(pictureWidth, pictureHeight, rect);
@@ -86,11 +89,11 @@ Result<BmpCropPlan> PlanCropBmp(ByteView head, std::uint64_t fileSize, const Cro
         __builtin_add_overflow(
             end, sourceDataOffset + static_cast<std::uint64_t>(cut.x) * bytesPerPixel + plan.rowBytes, &end) ||
         end > fileSize)
-      return refuse("BMP 数据不完整");
+      return refuse(Tr("BMP 数据不完整"));
     plan.rows = cut.height;
   }
   const std::uint64_t total = dataOffset + std::uint64_t{plan.outputStride} * static_cast<std::uint64_t>(cut.height);
-  if (total > 0xFFFFFFFFu) return refuse("剪裁结果过大");
+  if (total > 0xFFFFFFFFu) return refuse(Tr("剪裁结果过大"));
 
   // Rows are copied over this; their padding and the header must be zero.
   plan.output = TakeBuffer(static_cast<std::size_t>(total));

@@ -4,8 +4,11 @@
 
 #include "imaging/metadata/metadata_orientation.h"
 #include "imaging/metadata/metadata_pixels.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 // Where output pixel (0, y) comes from in the stored picture, and how the
@@ -47,7 +50,7 @@ void walk(const Bitmap& from, const SourceWalk& s, Bitmap& to) {
 }  // namespace
 
 Result<Bitmap> OrientBitmap(const Bitmap& picture, int orientation) {
-  if (picture.empty()) return Result<Bitmap>::failure("没有可旋转的图片");
+  if (picture.empty()) return Result<Bitmap>::failure(Tr("没有可旋转的图片"));
   if (orientation < 1 || orientation > 8) orientation = 1;
   const bool turned = orientation >= 5;
   auto made = Bitmap::createForOverwrite(turned ? picture.height() : picture.width(),

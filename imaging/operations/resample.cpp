@@ -10,8 +10,11 @@
 
 #include "imaging/operations/crop_bitmap.h"
 #include "imaging/operations/scale_picture.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 std::uint8_t toByte(float v) {
@@ -130,13 +133,13 @@ bool fitsIn(const ScaleGeometry& g) {
 }
 
 std::string sizeError(const ScaleGeometry& g) {
-  return "缩放后的尺寸为 " + std::to_string(g.width) + "×" + std::to_string(g.height) + ",宽和高都必须大于0";
+  return Tr("缩放后的尺寸为 ") + std::to_string(g.width) + "×" + std::to_string(g.height) + Tr(",宽和高都必须大于0");
 }
 
 }  // namespace
 
 Result<Bitmap> ResampleBitmap(const Bitmap& source, ResizeFilter filter, const ScaleGeometry& g) {
-  if (source.empty()) return Result<Bitmap>::failure("没有可缩放的图片");
+  if (source.empty()) return Result<Bitmap>::failure(Tr("没有可缩放的图片"));
   if (!fitsIn(g)) return Result<Bitmap>::failure(sizeError(g));
   auto made = Bitmap::createForOverwrite(g.windowWidth, g.windowHeight, source.channels());
   if (!made) return made;

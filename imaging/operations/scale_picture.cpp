@@ -1,4 +1,5 @@
 #include "imaging/operations/scale_picture.h"
+#include "translation/catalogue.h"
 
 #include <cstring>
 #include <string>
@@ -6,6 +7,8 @@
 
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 // Source index for destination index i (0-based) of a side scaled from
@@ -44,10 +47,10 @@ void scaleRows(const Bitmap& source, Bitmap& out) {
 }  // namespace
 
 Result<Bitmap> ScalePicture(const Bitmap& source, std::int32_t width, std::int32_t height) {
-  if (source.empty()) return Result<Bitmap>::failure("没有可缩放的图片");
+  if (source.empty()) return Result<Bitmap>::failure(Tr("没有可缩放的图片"));
   if (width <= 0 || height <= 0)
-    return Result<Bitmap>::failure("缩放后的尺寸为 " + std::to_string(width) + "×" + std::to_string(height) +
-                                   ",宽和高都必须大于0");
+    return Result<Bitmap>::failure(Tr("缩放后的尺寸为 ") + std::to_string(width) + "×" + std::to_string(height) +
+                                   Tr(",宽和高都必须大于0"));
   auto made = Bitmap::createForOverwrite(width, height, source.channels());
   if (!made) return made;
   if (source.channels() == 4) scaleRows<4>(source, made.value());

@@ -4,8 +4,11 @@
 #include <cstring>
 
 #include "imaging/formats/bmp/bmp24_layout.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 
 namespace {
 
@@ -24,7 +27,7 @@ Result<PreparedWatermark> PreparedWatermark::fromBmp(ByteView bmp, std::uint32_t
   // A picture with alpha comes as Bitmap lays it out: 32 bits, 54-byte header.
   if (bmp.size() > 30 && bmp[28] == 32) {
     auto picture = Bitmap::adopt(Bytes(bmp.begin(), bmp.end()));
-    if (!picture) return Result<PreparedWatermark>::failure("水印图片无效: " + picture.error());
+    if (!picture) return Result<PreparedWatermark>::failure(Tr("水印图片无效: ") + picture.error());
     PreparedWatermark prepared;
     prepared.width_ = picture->width();
     prepared.height_ = picture->height();
@@ -46,7 +49,7 @@ Result<PreparedWatermark> PreparedWatermark::fromBmp(ByteView bmp, std::uint32_t
     return prepared;
   }
   const auto layout = ReadBmp24Layout(bmp);
-  if (!layout) return Result<PreparedWatermark>::failure("水印图片无效: " + layout.error());
+  if (!layout) return Result<PreparedWatermark>::failure(Tr("水印图片无效: ") + layout.error());
   // Stored pixels are blue, green, red.
   const std::uint8_t key[3] = {static_cast<std::uint8_t>(keyColour >> 16), static_cast<std::uint8_t>(keyColour >> 8),
                                static_cast<std::uint8_t>(keyColour)};
@@ -105,7 +108,7 @@ void PreparedWatermark::stampOnto(std::uint8_t* pixels, std::int32_t width, std:
 
 Status CompositeWatermark(Bitmap& picture, const PreparedWatermark& watermark, std::int32_t left,
                           std::int32_t top) {
-  if (picture.empty()) return Status::failure("没有可添加水印的图片");
+  if (picture.empty()) return Status::failure(Tr("没有可添加水印的图片"));
   watermark.stampOnto(picture.pixels(), picture.width(), picture.height(), picture.stride(), left, top,
                       picture.channels());
   return {};

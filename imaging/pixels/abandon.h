@@ -1,6 +1,8 @@
 #pragma once
 #include <atomic>
 
+#include "translation/catalogue.h"
+
 namespace vantrel::imaging {
 
 // A picture under way can be given up part way through when its run is
@@ -25,6 +27,6 @@ class AbandonWatch {
 // True when the picture this thread works on is to be given up.
 bool ShouldAbandon();
 
-inline constexpr const char* kAbandoned = "已停止";
+inline constexpr const char* kAbandoned = translation::TrLater("已停止");
 
 }  // namespace vantrel::imaging

@@ -4,8 +4,11 @@
 
 #include "imaging/pixels/bmp_file_header.h"
 #include "imaging/pixels/buffer_reuse.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 
 Bitmap::~Bitmap() { GiveBuffer(std::move(file_)); }
 
@@ -16,10 +19,10 @@ Result<Bitmap> Bitmap::create(std::int32_t width, std::int32_t height, int chann
 }
 
 Result<Bitmap> Bitmap::createForOverwrite(std::int32_t width, std::int32_t height, int channels) {
-  if (channels != 3 && channels != 4) return Result<Bitmap>::failure("不支持的像素格式");
-  if (width <= 0 || height <= 0) return Result<Bitmap>::failure("图片尺寸无效");
+  if (channels != 3 && channels != 4) return Result<Bitmap>::failure(Tr("不支持的像素格式"));
+  if (width <= 0 || height <= 0) return Result<Bitmap>::failure(Tr("图片尺寸无效"));
   if (static_cast<std::int64_t>(width) * height > kMaxPixels)
-    return Result<Bitmap>::failure("图片过大(超过 16383×16383 像素)");
+    return Result<Bitmap>::failure(Tr("图片过大(超过 16383×16383 像素)"));
   Bitmap b;
   b.width_ = width;
   b.height_ = height;
@@ -41,18 +44,18 @@ Result<Bitmap> Bitmap::createForOverwrite(std::int32_t width, std::int32_t heigh
 
 Result<Bitmap> Bitmap::adopt(Bytes bmpFile) {
   const auto h = bmpFile.size() < kHeaderSize ? std::nullopt : ReadBmpFileHeader(bmpFile);
-  if (!h) return Result<Bitmap>::failure("不是本程序布局的 BMP 数据");
+  if (!h) return Result<Bitmap>::failure(Tr("不是本程序布局的 BMP 数据"));
   const std::int32_t width = h->width;
   const std::int32_t height = h->height;
   const int bits = h->bitCount;
   if (h->pixelOffset != kHeaderSize || h->infoSize != 40 || h->compression != 0 ||
       (bits != 24 && bits != 32) || width <= 0 || height <= 0 ||
       static_cast<std::int64_t>(width) * height > kMaxPixels)
-    return Result<Bitmap>::failure("不是本程序布局的 BMP 数据");
+    return Result<Bitmap>::failure(Tr("不是本程序布局的 BMP 数据"));
   const int channels = bits / 8;
   const std::size_t stride = strideFor(width, channels);
   if (bmpFile.size() < kHeaderSize + stride * static_cast<std::size_t>(height))
-    return Result<Bitmap>::failure("BMP 数据不完整");
+    return Result<Bitmap>::failure(Tr("BMP 数据不完整"));
   Bitmap b;
   b.width_ = width;
   b.height_ = height;

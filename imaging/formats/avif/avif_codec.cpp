@@ -12,8 +12,11 @@
 #include "imaging/metadata/exif_orientation.h"
 #include "imaging/metadata/metadata_blocks.h"
 #include "imaging/pixels/turn_picture.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 // The speed chosen by measurement with the chosen encoder.
@@ -29,7 +32,7 @@ avifCodecChoice choiceOf(Av1Encoder encoder) {
 
 template <class T>
 Result<T> damaged(avifResult result) {
-  return Result<T>::failure(std::string("AVIF 文件已损坏 (") + avifResultToString(result) + ")");
+  return Result<T>::failure(std::string(Tr("AVIF 文件已损坏 (")) + avifResultToString(result) + ")");
 }
 
 struct DecoderCloser {
@@ -48,7 +51,7 @@ struct EncoderCloser {
 // Parses the container only: sizes and metadata, no AV1 decoding yet.
 Result<Decoder> parse(ByteView bytes) {
   Decoder decoder(avifDecoderCreate());
-  if (!decoder) return Result<Decoder>::failure("AVIF 解码器无法启动");
+  if (!decoder) return Result<Decoder>::failure(Tr("AVIF 解码器无法启动"));
   decoder->maxThreads = 1;
   decoder->imageSizeLimit = static_cast<std::uint32_t>(Bitmap::kMaxPixels);
   // Files that other readers show are read here too, missing boxes and all.
@@ -59,7 +62,7 @@ Result<Decoder> parse(ByteView bytes) {
   const avifImage* image = decoder->image;
   if (image->width == 0 || image->height == 0 ||
       std::int64_t{image->width} * image->height > Bitmap::kMaxPixels)
-    return Result<Decoder>::failure("AVIF 图片过大");
+    return Result<Decoder>::failure(Tr("AVIF 图片过大"));
   return decoder;
 }
 
@@ -169,13 +172,13 @@ Result<Bytes> EncodeAvif(const Bitmap& bitmap, const EncodeOptions& options) {
 }
 
 Result<Bytes> EncodeAvifWith(Av1Encoder av1, const Bitmap& bitmap, const EncodeOptions& options) {
-  if (options.avifQuality < 0 || options.avifQuality > 100) return Result<Bytes>::failure("AVIF 质量须在 0 到 100 之间");
+  if (options.avifQuality < 0 || options.avifQuality > 100) return Result<Bytes>::failure(Tr("AVIF 质量须在 0 到 100 之间"));
   // Chroma at full resolution for lossless and for the highest qualities, as libvips does.
   const bool fullChroma = options.lossless || options.avifQuality >= 90;
   std::unique_ptr<avifImage, ImageCloser> image(
       avifImageCreate(static_cast<std::uint32_t>(bitmap.width()), static_cast<std::uint32_t>(bitmap.height()), 8,
                       fullChroma ? AVIF_PIXEL_FORMAT_YUV444 : AVIF_PIXEL_FORMAT_YUV420));
-  if (!image) return Result<Bytes>::failure("AVIF 编码器无法启动");
+  if (!image) return Result<Bytes>::failure(Tr("AVIF 编码器无法启动"));
   image->yuvRange = AVIF_RANGE_FULL;
   image->colorPrimaries = AVIF_COLOR_PRIMARIES_BT709;
   image->transferCharacteristics = AVIF_TRANSFER_CHARACTERISTICS_SRGB;
@@ -194,11 +197,11 @@ Result<Bytes> EncodeAvifWith(Av1Encoder av1, const Bitmap& bitmap, const EncodeO
   rgb.rowBytes = static_cast<std::uint32_t>(rowBytes);
   avifResult result = avifImageRGBToYUV(image.get(), &rgb);
   GiveBuffer(std::move(topDown));
-  if (result != AVIF_RESULT_OK) return Result<Bytes>::failure(std::string("AVIF 编码失败 (") + avifResultToString(result) + ")");
+  if (result != AVIF_RESULT_OK) return Result<Bytes>::failure(std::string(Tr("AVIF 编码失败 (")) + avifResultToString(result) + ")");
   if (options.keepMetadata) setMetadata(*image, bitmap.metadata());
 
   std::unique_ptr<avifEncoder, EncoderCloser> encoder(avifEncoderCreate());
-  if (!encoder) return Result<Bytes>::failure("AVIF 编码器无法启动");
+  if (!encoder) return Result<Bytes>::failure(Tr("AVIF 编码器无法启动"));
   // SVT-AV1 has no lossless mode; aom does.
   encoder->codecChoice = options.lossless ? AVIF_CODEC_CHOICE_AOM : choiceOf(av1);
   encoder->maxThreads = std::max(1, options.threads);
@@ -210,7 +213,7 @@ Result<Bytes> EncodeAvifWith(Av1Encoder av1, const Bitmap& bitmap, const EncodeO
   result = avifEncoderWrite(encoder.get(), image.get(), &output);
   if (result != AVIF_RESULT_OK) {
     avifRWDataFree(&output);
-    return Result<Bytes>::failure(std::string("AVIF 编码失败 (") + avifResultToString(result) + ")");
+    return Result<Bytes>::failure(std::string(Tr("AVIF 编码失败 (")) + avifResultToString(result) + ")");
   }
   Bytes encoded = TakeBuffer(output.size);
   std::copy_n(output.data, output.size, encoded.data());

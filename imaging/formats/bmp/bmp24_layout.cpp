@@ -2,8 +2,11 @@
 
 #include "imaging/formats/bmp/bmp_header.h"
 #include "imaging/pixels/bitmap.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 
 Result<Bmp24Layout> ReadBmp24Layout(ByteView bmp) {
   using R = Result<Bmp24Layout>;
@@ -11,10 +14,10 @@ Result<Bmp24Layout> ReadBmp24Layout(ByteView bmp) {
   // picture stamped where it lies is never a damaged file written back as if whole.
   const auto h = bmp::ParseHeader(bmp);
   if (!h) return R::failure(h.error());
-  if (bmp.size() < Bitmap::kHeaderSize) return R::failure("不是 BMP 图片");
-  if (h->bitCount != 24) return R::failure("不是 24 位的 BMP 图片");
-  if (h->infoSize < 40 || h->compression != bmp::Compression::None) return R::failure("不支持这种 BMP 格式");
-  if (h->topDown) return R::failure("不支持这种 BMP 格式:尺寸无效或行序自上而下");
+  if (bmp.size() < Bitmap::kHeaderSize) return R::failure(Tr("不是 BMP 图片"));
+  if (h->bitCount != 24) return R::failure(Tr("不是 24 位的 BMP 图片"));
+  if (h->infoSize < 40 || h->compression != bmp::Compression::None) return R::failure(Tr("不支持这种 BMP 格式"));
+  if (h->topDown) return R::failure(Tr("不支持这种 BMP 格式:尺寸无效或行序自上而下"));
   Bmp24Layout layout;
   layout.pixelOffset = h->pixelOffset;
   layout.width = h->width;
@@ -24,7 +27,7 @@ Result<Bmp24Layout> ReadBmp24Layout(ByteView bmp) {
   if (layout.pixelOffset < Bitmap::kHeaderSize ||
       __builtin_mul_overflow(std::uint64_t{layout.stride}, static_cast<std::uint64_t>(layout.height), &end) ||
       __builtin_add_overflow(end, std::uint64_t{layout.pixelOffset}, &end) || end > bmp.size())
-    return R::failure("BMP 数据不完整");
+    return R::failure(Tr("BMP 数据不完整"));
   return layout;
 }
 

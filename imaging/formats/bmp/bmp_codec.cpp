@@ -8,8 +8,11 @@
 #include "imaging/formats/bmp/bmp_codec.h"
 #include "imaging/formats/jpeg/jpeg_codec.h"
 #include "imaging/formats/png/png_codec.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 using bmp::Compression;
@@ -43,14 +46,14 @@ Result<Bitmap> decodeRows(ByteView bytes, const Header& h) {
   for (std::int32_t i = 0; i < h.height; ++i) {
     const std::uint8_t* stored = bytes.data() + h.pixelOffset + static_cast<std::size_t>(i) * h.rowBytes;
     std::uint8_t* target = h.topDown ? out.row(i) : out.storedRow(i);
-    if (!rows.decode(stored, target)) return Result<Bitmap>::failure("BMP 调色板索引超出范围");
+    if (!rows.decode(stored, target)) return Result<Bitmap>::failure(Tr("BMP 调色板索引超出范围"));
   }
   return made;
 }
 
 Result<Bitmap> decodeRle(ByteView bytes, const Header& h) {
   const ByteView data = bytes.subspan(h.pixelOffset);
-  if (!bmp::PlausibleRleSize(h, data.size())) return Result<Bitmap>::failure("BMP 的 RLE 数据太少，与图片尺寸不符");
+  if (!bmp::PlausibleRleSize(h, data.size())) return Result<Bitmap>::failure(Tr("BMP 的 RLE 数据太少，与图片尺寸不符"));
   auto made = Bitmap::create(h.width, h.height, 3);
   if (!made) return made;
   if (Status s = bmp::DecodeRle(h, data, made.value()); !s) return Result<Bitmap>::failure(s.error());
@@ -63,7 +66,7 @@ Result<Bitmap> decodeEmbedded(ByteView bytes, const Header& h) {
   auto inner = h.compression == Compression::Jpeg ? DecodeJpeg(data) : DecodePng(data);
   if (!inner) return inner;
   if (inner->width() != h.width || inner->height() != h.height)
-    return Result<Bitmap>::failure("BMP 内嵌图片的尺寸与文件头不符");
+    return Result<Bitmap>::failure(Tr("BMP 内嵌图片的尺寸与文件头不符"));
   return inner;
 }
 
@@ -92,7 +95,7 @@ Result<PictureSize> ProbeBmp(ByteView bytes) {
 }
 
 Result<Bytes> EncodeBmp(const Bitmap& bitmap, const EncodeOptions&) {
-  if (bitmap.empty()) return Result<Bytes>::failure("没有可编码的图片");
+  if (bitmap.empty()) return Result<Bytes>::failure(Tr("没有可编码的图片"));
   if (bitmap.channels() == 3) return bitmap.file();
   auto flat = FlattenOntoWhite(bitmap);
   if (!flat) return Result<Bytes>::failure(flat.error());

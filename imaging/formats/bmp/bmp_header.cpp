@@ -7,8 +7,11 @@
 #include "imaging/pixels/bitmap.h"
 #include "imaging/pixels/bmp_file_header.h"
 #include "imaging/pixels/little_endian.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging::bmp {
+
+using translation::Tr;
 namespace {
 
 constexpr std::size_t kFileHeaderSize = BmpFileHeader::kFileHeaderSize;
@@ -67,14 +70,14 @@ Result<Compression> compressionFor(std::uint32_t code, bool os2v2) {
     case 1: return Compression::Rle8;
     case 2: return Compression::Rle4;
     case 3:
-      if (os2v2) return R::failure("不支持 OS/2 Huffman 压缩的 BMP");
+      if (os2v2) return R::failure(Tr("不支持 OS/2 Huffman 压缩的 BMP"));
       return Compression::BitFields;
     case 4:
-      if (os2v2) return R::failure("不支持 OS/2 RLE24 压缩的 BMP");
+      if (os2v2) return R::failure(Tr("不支持 OS/2 RLE24 压缩的 BMP"));
       return Compression::Jpeg;
     case 5: return Compression::Png;
     case 6: return Compression::BitFields;  // with an alpha mask
-    default: return R::failure("不支持的 BMP 压缩方式（" + std::to_string(code) + "）");
+    default: return R::failure(Tr("不支持的 BMP 压缩方式（") + std::to_string(code) + "）");
   }
 }
 
@@ -102,10 +105,10 @@ Status readPalette(Header& h, ByteView file, std::size_t start, bool core, std::
   const std::uint64_t room = h.pixelOffset > start ? (h.pixelOffset - start) / entrySize : 0;
   std::uint64_t count = clrUsed == 0 ? full : clrUsed;
   // An oversized palette is accepted when it is really there; only the first entries count.
-  if (count > full && count > room) return Status::failure("BMP 调色板大小无效（" + std::to_string(clrUsed) + " 色）");
+  if (count > full && count > room) return Status::failure(Tr("BMP 调色板大小无效（") + std::to_string(clrUsed) + Tr(" 色）"));
   // Short palettes end where the pixel data starts.
   count = std::min({count, full, room});
-  if (count == 0) return Status::failure("BMP 缺少调色板");
+  if (count == 0) return Status::failure(Tr("BMP 缺少调色板"));
   h.palette.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* p = file.data() + start + i * entrySize;
@@ -117,28 +120,28 @@ Status readPalette(Header& h, ByteView file, std::size_t start, bool core, std::
 }  // namespace
 
 Result<Header> ParseHeader(ByteView file) {
-  if (file.size() < kFileHeaderSize + 4) return fail("BMP 文件太短");
+  if (file.size() < kFileHeaderSize + 4) return fail(Tr("BMP 文件太短"));
   const auto fields = ReadBmpFileHeader(file);
-  if (!fields) return fail("不是 BMP 文件");
+  if (!fields) return fail(Tr("不是 BMP 文件"));
   const std::uint32_t infoSize = fields->infoSize;
   const bool core = infoSize == 12;
   const bool os2v2 = isOs2v2InfoSize(infoSize);
   if (!core && !os2v2 && !isWindowsInfoSize(infoSize))
-    return fail("不支持的 BMP 信息头长度（" + std::to_string(infoSize) + " 字节）");
-  if (file.size() < kFileHeaderSize + infoSize) return fail("BMP 文件头不完整");
+    return fail(Tr("不支持的 BMP 信息头长度（") + std::to_string(infoSize) + Tr(" 字节）"));
+  if (file.size() < kFileHeaderSize + infoSize) return fail(Tr("BMP 文件头不完整"));
   const InfoReader info{file, infoSize};
 
   Header h;
   h.infoSize = infoSize;
   std::int64_t width = fields->width, height = fields->height;
   const std::uint32_t code = fields->compression, clrUsed = fields->coloursUsed;
-  if (fields->planes != 1) return fail("BMP 颜色平面数无效");
+  if (fields->planes != 1) return fail(Tr("BMP 颜色平面数无效"));
   h.bitCount = fields->bitCount;
-  if (width <= 0) return fail("BMP 图片宽度无效");
-  if (height == 0) return fail("BMP 图片高度无效");
+  if (width <= 0) return fail(Tr("BMP 图片宽度无效"));
+  if (height == 0) return fail(Tr("BMP 图片高度无效"));
   h.topDown = height < 0;
   height = h.topDown ? -height : height;
-  if (width * height > Bitmap::kMaxPixels) return fail("图片过大（超过 16383×16383 像素）");
+  if (width * height > Bitmap::kMaxPixels) return fail(Tr("图片过大（超过 16383×16383 像素）"));
   h.width = static_cast<std::int32_t>(width);
   h.height = static_cast<std::int32_t>(height);
 
@@ -146,9 +149,9 @@ Result<Header> ParseHeader(ByteView file) {
   if (!compression) return fail(compression.error());
   h.compression = compression.value();
   if (!validBitCount(h.bitCount, h.compression, core))
-    return fail("不支持的 BMP 位深（" + std::to_string(h.bitCount) + " 位）");
+    return fail(Tr("不支持的 BMP 位深（") + std::to_string(h.bitCount) + Tr(" 位）"));
   if (h.topDown && (h.compression == Compression::Rle8 || h.compression == Compression::Rle4))
-    return fail("RLE 压缩的 BMP 不能自上而下存储");
+    return fail(Tr("RLE 压缩的 BMP 不能自上而下存储"));
 
   std::size_t masksAfter = 0;
   if (h.bitCount == 16 || h.bitCount == 32) {
@@ -156,12 +159,12 @@ Result<Header> ParseHeader(ByteView file) {
         h.bitCount == 16 ? std::array<std::uint32_t, 4>{0x7C00, 0x03E0, 0x001F, 0}
                          : std::array<std::uint32_t, 4>{0xFF0000, 0xFF00, 0xFF, 0};
     if (h.compression == Compression::BitFields) masksAfter = readMasks(info, code, masks);
-    if (!setChannels(h, masks)) return fail("BMP 位域掩码无效");
+    if (!setChannels(h, masks)) return fail(Tr("BMP 位域掩码无效"));
   }
 
   const std::size_t headersEnd = kFileHeaderSize + infoSize + masksAfter;
   h.pixelOffset = fields->pixelOffset;
-  if (h.pixelOffset < headersEnd || h.pixelOffset >= file.size()) return fail("BMP 像素数据位置无效");
+  if (h.pixelOffset < headersEnd || h.pixelOffset >= file.size()) return fail(Tr("BMP 像素数据位置无效"));
   if (h.bitCount <= 8 && h.compression != Compression::Jpeg && h.compression != Compression::Png) {
     if (Status read = readPalette(h, file, headersEnd, core, clrUsed); !read) return fail(read.error());
   }
@@ -171,7 +174,7 @@ Result<Header> ParseHeader(ByteView file) {
   if (h.compression == Compression::None || h.compression == Compression::BitFields) {
     // The last row may lack its padding; every pixel must be there.
     const std::uint64_t needed = static_cast<std::uint64_t>(h.rowBytes) * (h.height - 1) + (rowBits + 7) / 8;
-    if (needed > file.size() - h.pixelOffset) return fail("BMP 像素数据不完整（文件被截断）");
+    if (needed > file.size() - h.pixelOffset) return fail(Tr("BMP 像素数据不完整（文件被截断）"));
   }
   return h;
 }

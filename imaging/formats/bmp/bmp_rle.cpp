@@ -1,8 +1,11 @@
 #include "imaging/formats/bmp/bmp_rle.h"
+#include "translation/catalogue.h"
 
 #include <cstdint>
 
 namespace vantrel::imaging::bmp {
+
+using translation::Tr;
 namespace {
 
 class RlePainter {
@@ -48,9 +51,9 @@ class RlePainter {
   Bitmap& out_;
 };
 
-constexpr const char* kOutside = "BMP 的 RLE 数据越出图片范围";
-constexpr const char* kBadIndex = "BMP 调色板索引超出范围";
-constexpr const char* kTruncated = "BMP 的 RLE 数据不完整（文件被截断）";
+constexpr const char* kOutside = translation::TrLater("BMP 的 RLE 数据越出图片范围");
+constexpr const char* kBadIndex = translation::TrLater("BMP 调色板索引超出范围");
+constexpr const char* kTruncated = translation::TrLater("BMP 的 RLE 数据不完整（文件被截断）");
 
 }  // namespace
 
@@ -68,15 +71,15 @@ Status DecodeRle(const Header& header, ByteView data, Bitmap& out) {
   std::size_t p = 0;
   const std::size_t n = data.size();
   while (true) {
-    if (n - p < 2) return paint.complete() ? Status{} : Status::failure(kTruncated);
+    if (n - p < 2) return paint.complete() ? Status{} : Status::failure(Tr(kTruncated));
     const unsigned count = data[p], value = data[p + 1];
     p += 2;
     if (count > 0) {
-      if (!paint.insideRows()) return Status::failure(kOutside);
+      if (!paint.insideRows()) return Status::failure(Tr(kOutside));
       const unsigned painted = paint.inRow(count);
       for (unsigned i = 0; i < painted; ++i) {
         const unsigned index = four ? ((i & 1) ? value & 0x0F : value >> 4) : value;
-        if (!paint.put(index)) return Status::failure(kBadIndex);
+        if (!paint.put(index)) return Status::failure(Tr(kBadIndex));
       }
     } else if (value == 0) {  // end of line
       paint.x = 0;
@@ -84,20 +87,20 @@ Status DecodeRle(const Header& header, ByteView data, Bitmap& out) {
     } else if (value == 1) {  // end of bitmap
       return {};
     } else if (value == 2) {  // delta: move right and up
-      if (n - p < 2) return Status::failure(kTruncated);
+      if (n - p < 2) return Status::failure(Tr(kTruncated));
       paint.x += data[p];
       paint.y += data[p + 1];
       p += 2;
       if (paint.x > static_cast<std::uint32_t>(header.width) || paint.y >= header.height)
-        return Status::failure(kOutside);
+        return Status::failure(Tr(kOutside));
     } else {  // absolute run of `value` pixels, padded to an even byte count
       const std::size_t bytes = four ? (value + 1) / 2 : value;
-      if (n - p < bytes) return Status::failure(kTruncated);
-      if (!paint.insideRows()) return Status::failure(kOutside);
+      if (n - p < bytes) return Status::failure(Tr(kTruncated));
+      if (!paint.insideRows()) return Status::failure(Tr(kOutside));
       const unsigned painted = paint.inRow(value);
       for (unsigned i = 0; i < painted; ++i) {
         const unsigned index = four ? ((i & 1) ? data[p + i / 2] & 0x0F : data[p + i / 2] >> 4) : data[p + i];
-        if (!paint.put(index)) return Status::failure(kBadIndex);
+        if (!paint.put(index)) return Status::failure(Tr(kBadIndex));
       }
       p += bytes + (bytes & 1);
       if (p > n) p = n;

@@ -9,18 +9,21 @@
 #include "common/reason.h"
 #include "imaging/formats/gif/gif_codec.h"
 #include "imaging/formats/gif/gif_palette.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 template <class T>
 Result<T> damaged(const std::string& why) {
-  return Result<T>::failure("GIF 文件已损坏: " + why);
+  return Result<T>::failure(Tr("GIF 文件已损坏: ") + why);
 }
 
 std::string gifMessage(int code) {
   const char* text = GifErrorString(code);
-  return ReasonWith("无法解码", text ? text : "");
+  return ReasonWith(Tr("无法解码"), text ? text : "");
 }
 
 struct GifCloser {
@@ -69,7 +72,7 @@ Result<FirstFrame> openFirstFrame(Source& source) {
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif, &type) == GIF_ERROR) return damaged<FirstFrame>(gifMessage(gif->Error));
-    if (type == TERMINATE_RECORD_TYPE) return damaged<FirstFrame>("文件中没有图像");
+    if (type == TERMINATE_RECORD_TYPE) return damaged<FirstFrame>(Tr("文件中没有图像"));
     if (type == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* block = nullptr;
@@ -83,17 +86,17 @@ Result<FirstFrame> openFirstFrame(Source& source) {
   }
   const GifImageDesc& desc = gif->Image;
   if (desc.Width <= 0 || desc.Height <= 0 || desc.Left < 0 || desc.Top < 0)
-    return damaged<FirstFrame>("图像尺寸无效");
+    return damaged<FirstFrame>(Tr("图像尺寸无效"));
   // A screen of 0 x 0 (written by some tools) takes the size of the frame.
   frame.canvasWidth = gif->SWidth > 0 ? gif->SWidth : std::int64_t{desc.Left} + desc.Width;
   frame.canvasHeight = gif->SHeight > 0 ? gif->SHeight : std::int64_t{desc.Top} + desc.Height;
   if (frame.canvasWidth * frame.canvasHeight > Bitmap::kMaxPixels)
-    return Result<FirstFrame>::failure("图片过大(超过 16383×16383 像素)");
+    return Result<FirstFrame>::failure(Tr("图片过大(超过 16383×16383 像素)"));
   // An LZW code takes at least 2 bits and stands for at most 4096 pixels, so a
   // few bytes cannot hold a huge frame: refuse before its screen is allocated.
   const std::uint64_t codedBytes = source.bytes.size() - source.at;
   if (static_cast<std::uint64_t>(desc.Width) * desc.Height > codedBytes * 4 * 4096)
-    return damaged<FirstFrame>("数据远少于所声明的图片尺寸");
+    return damaged<FirstFrame>(Tr("数据远少于所声明的图片尺寸"));
   return frame;
 }
 
@@ -124,7 +127,7 @@ Result<Bitmap> readFirstFrame(FirstFrame& frame) {
   GifFileType* gif = frame.gif.get();
   const GifImageDesc& desc = gif->Image;
   const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-  if (!colours || !colours->Colors) return damaged<Bitmap>("缺少调色板");
+  if (!colours || !colours->Colors) return damaged<Bitmap>(Tr("缺少调色板"));
   const bool coversCanvas = desc.Left == 0 && desc.Top == 0 && desc.Width >= frame.canvasWidth &&
                             desc.Height >= frame.canvasHeight;
   const int channels = frame.transparent >= 0 || !coversCanvas ? 4 : 3;
@@ -172,7 +175,7 @@ Result<Bitmap> DecodeGif(ByteView bytes) {
 
 Result<Bytes> EncodeGif(const Bitmap& bitmap, const EncodeOptions&) {
   if (bitmap.width() > 0xFFFF || bitmap.height() > 0xFFFF)
-    return Result<Bytes>::failure("GIF 图片的宽和高不能超过 65535 像素");
+    return Result<Bytes>::failure(Tr("GIF 图片的宽和高不能超过 65535 像素"));
   auto indexed = IndexColours(bitmap);
   if (!indexed) return Result<Bytes>::failure(indexed.error());
   IndexedPicture& picture = indexed.value();
@@ -188,7 +191,7 @@ Result<Bytes> EncodeGif(const Bitmap& bitmap, const EncodeOptions&) {
   config.pWriteFn = appendBytes;
   config.pContext = &out;
   CGIF* gif = cgif_newgif(&config);
-  if (!gif) return Result<Bytes>::failure("GIF 编码失败: 无法开始写入");
+  if (!gif) return Result<Bytes>::failure(Tr("GIF 编码失败: 无法开始写入"));
   CGIF_FrameConfig frame{};
   frame.pImageData = picture.indices.data();
   if (picture.transparentIndex >= 0) {
@@ -198,7 +201,7 @@ Result<Bytes> EncodeGif(const Bitmap& bitmap, const EncodeOptions&) {
   const int added = cgif_addframe(gif, &frame);
   const int closed = cgif_close(gif);
   if (added != CGIF_OK || closed != CGIF_OK)
-    return Result<Bytes>::failure("GIF 编码失败: 错误代码 " + std::to_string(added != CGIF_OK ? added : closed));
+    return Result<Bytes>::failure(Tr("GIF 编码失败: 错误代码 ") + std::to_string(added != CGIF_OK ? added : closed));
   return out;
 }
 

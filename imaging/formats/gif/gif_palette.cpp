@@ -8,8 +8,11 @@
 
 #include "imaging/formats/gif/quantiser_threads.h"
 #include "imaging/pixels/abandon.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 constexpr int kMaxColours = 256;
@@ -114,25 +117,25 @@ std::uint8_t nearestOpaque(const IndexedPicture& out, const std::uint8_t* bgr) {
 Result<IndexedPicture> quantise(const Bitmap& picture, bool clear) {
   KeepQuantiserOnThisThread();
   LiqPtr<liq_attr> attr(liq_attr_create());
-  if (!attr) return Result<IndexedPicture>::failure("颜色量化器无法启动");
+  if (!attr) return Result<IndexedPicture>::failure(Tr("颜色量化器无法启动"));
   liq_set_max_colors(attr.get(), clear ? kMaxColours - 1 : kMaxColours);
   liq_attr_set_progress_callback(attr.get(), GoOnUnlessAbandoned, nullptr);
   LiqPtr<liq_image> image(liq_image_create_custom(attr.get(), supplyRow, const_cast<Bitmap*>(&picture),
                                                   picture.width(), picture.height(), 0));
-  if (!image) return Result<IndexedPicture>::failure("颜色量化失败: 无法读取图片");
+  if (!image) return Result<IndexedPicture>::failure(Tr("颜色量化失败: 无法读取图片"));
   liq_result* raw = nullptr;
   const liq_error quantised = liq_image_quantize(image.get(), attr.get(), &raw);
   LiqPtr<liq_result> result(raw);
-  if (quantised == LIQ_ABORTED) return Result<IndexedPicture>::failure(kAbandoned);
-  if (quantised != LIQ_OK || !raw) return Result<IndexedPicture>::failure("颜色量化失败");
+  if (quantised == LIQ_ABORTED) return Result<IndexedPicture>::failure(Tr(kAbandoned));
+  if (quantised != LIQ_OK || !raw) return Result<IndexedPicture>::failure(Tr("颜色量化失败"));
   liq_set_dithering_level(result.get(), 1.0f);
   liq_result_set_progress_callback(result.get(), GoOnUnlessAbandoned, nullptr);
   IndexedPicture out;
   const std::size_t width = static_cast<std::size_t>(picture.width());
   out.indices.resize(width * static_cast<std::size_t>(picture.height()));
   const liq_error remapped = liq_write_remapped_image(result.get(), image.get(), out.indices.data(), out.indices.size());
-  if (remapped == LIQ_ABORTED) return Result<IndexedPicture>::failure(kAbandoned);
-  if (remapped != LIQ_OK) return Result<IndexedPicture>::failure("颜色量化失败: 无法生成索引");
+  if (remapped == LIQ_ABORTED) return Result<IndexedPicture>::failure(Tr(kAbandoned));
+  if (remapped != LIQ_OK) return Result<IndexedPicture>::failure(Tr("颜色量化失败: 无法生成索引"));
   const liq_palette* palette = liq_get_palette(result.get());
   for (unsigned i = 0; i < palette->count; ++i) {
     const liq_color& c = palette->entries[i];

@@ -11,8 +11,11 @@
 #include "imaging/formats/bmff/ftyp_brands.h"
 #include "imaging/metadata/exif_orientation.h"
 #include "imaging/metadata/metadata_blocks.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 constexpr std::size_t kMaxBlockBytes = 16u << 20;
@@ -21,7 +24,7 @@ template <class T>
 Result<T> damaged(const heif_error& error) {
   std::string message = error.message ? error.message : "unknown";
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-  return Result<T>::failure("HEIF 文件已损坏 (" + message + ")");
+  return Result<T>::failure(Tr("HEIF 文件已损坏 (") + message + ")");
 }
 
 struct ContextCloser {
@@ -49,7 +52,7 @@ struct Opened {
 Result<Opened> open(ByteView bytes) {
   Opened opened;
   opened.context.reset(heif_context_alloc());
-  if (!opened.context) return Result<Opened>::failure("HEIF 解码器无法启动");
+  if (!opened.context) return Result<Opened>::failure(Tr("HEIF 解码器无法启动"));
   heif_context_set_maximum_image_size_limit(opened.context.get(), 16383);
   // Tiles are decoded on the calling thread: the run's workers keep every core busy.
   heif_context_set_max_decoding_threads(opened.context.get(), 0);
@@ -62,7 +65,7 @@ Result<Opened> open(ByteView bytes) {
   opened.width = heif_image_handle_get_width(handle);
   opened.height = heif_image_handle_get_height(handle);
   if (opened.width <= 0 || opened.height <= 0 || std::int64_t{opened.width} * opened.height > Bitmap::kMaxPixels)
-    return Result<Opened>::failure("HEIF 图片过大");
+    return Result<Opened>::failure(Tr("HEIF 图片过大"));
   return opened;
 }
 
@@ -88,7 +91,7 @@ PictureMetadata readMetadata(heif_image_handle* handle) {
       if (exif.size() < 4) continue;
       const std::uint64_t offset = std::uint64_t{exif[0]} << 24 | exif[1] << 16 | exif[2] << 8 | exif[3];
       if (offset <= exif.size() - 4) TakeExif(ByteView(exif).subspan(4 + offset), metadata);
-      else metadata.notes.emplace_back(kExifDropped);
+      else metadata.notes.emplace_back(Tr(kExifDropped));
     } else if (type == "mime" && content == "application/rdf+xml" && metadata.xmp.empty()) {
       metadata.xmp = block(handle, id);
     }
@@ -138,7 +141,7 @@ Result<Bitmap> DecodeHeif(ByteView bytes) {
   const int width = heif_image_get_width(decoded, heif_channel_interleaved);
   const int height = heif_image_get_height(decoded, heif_channel_interleaved);
   if (!plane || width != opened->width || height != opened->height)
-    return Result<Bitmap>::failure("HEIF 文件已损坏 (decoded size differs from the header)");
+    return Result<Bitmap>::failure(Tr("HEIF 文件已损坏 (decoded size differs from the header)"));
   const int channels = alpha ? 4 : 3;
   auto made = Bitmap::createForOverwrite(width, height, channels);
   if (!made) return made;

@@ -13,8 +13,11 @@
 #include "imaging/formats/jpeg/jpeg_decompress.h"
 #include "imaging/formats/jpeg/jpeg_markers.h"
 #include "imaging/formats/jpeg/metadata_jpeg.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 struct HandleCloser {
@@ -50,13 +53,13 @@ Result<Bitmap> decodeCmyk(ByteView bytes, bool inverted, Bitmap picture, Metadat
 
 Result<Bytes> compress(const Bitmap& picture, int quality) {
   Handle handle(tjInitCompress());
-  if (!handle) return Result<Bytes>::failure("JPEG 编码器无法启动");
+  if (!handle) return Result<Bytes>::failure(Tr("JPEG 编码器无法启动"));
   unsigned char* out = nullptr;
   unsigned long outSize = 0;
   const int status = tjCompress2(handle.get(), picture.pixels(), picture.width(), static_cast<int>(picture.stride()),
                                  picture.height(), TJPF_BGR, &out, &outSize, TJSAMP_420, quality, TJFLAG_BOTTOMUP);
   std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(out, tjFree);
-  if (status != 0) return Result<Bytes>::failure(ReasonWith("JPEG 编码失败", libraryMessage(handle.get())));
+  if (status != 0) return Result<Bytes>::failure(ReasonWith(Tr("JPEG 编码失败"), libraryMessage(handle.get())));
   Bytes encoded = TakeBuffer(outSize);
   std::copy_n(out, outSize, encoded.data());
   return encoded;
@@ -81,7 +84,7 @@ Result<Bitmap> DecodeJpegNoting(ByteView bytes, MetadataNotes& notes) {
   // A few bytes declaring a huge picture must not cost its memory first.
   const JpegSegments segments = ReadJpegSegments(bytes);
   if (bytes.size() < LeastCodedBytes(segments, header->width, header->height))
-    return Result<Bitmap>::failure("JPEG 文件已损坏: 数据远少于所声明的图片尺寸");
+    return Result<Bitmap>::failure(Tr("JPEG 文件已损坏: 数据远少于所声明的图片尺寸"));
   auto made = Bitmap::createForOverwrite(header->width, header->height, 3);
   if (!made) return made;
   if (header->cmyk)
@@ -96,7 +99,7 @@ Result<Bitmap> DecodeJpegNoting(ByteView bytes, MetadataNotes& notes) {
 
 Result<Bytes> EncodeJpeg(const Bitmap& bitmap, const EncodeOptions& options) {
   if (options.jpegQuality < 1 || options.jpegQuality > 100)
-    return Result<Bytes>::failure("JPEG 质量须在 1 到 100 之间");
+    return Result<Bytes>::failure(Tr("JPEG 质量须在 1 到 100 之间"));
   if (!bitmap.hasAlpha()) return compress(bitmap, options.jpegQuality);
   auto flat = FlattenOntoWhite(bitmap);
   if (!flat) return Result<Bytes>::failure(flat.error());

@@ -1,4 +1,5 @@
 #include "imaging/formats/jpeg/jpeg_decompress.h"
+#include "translation/catalogue.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -10,10 +11,12 @@
 // clang-format on
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 constexpr int kMaxScans = 500;
-constexpr const char* kDamaged = "JPEG 文件已损坏";
+constexpr const char* kDamaged = translation::TrLater("JPEG 文件已损坏");
 
 // Everything the callbacks share; plain data, since longjmp skips destructors.
 struct Session {
@@ -38,11 +41,11 @@ void libraryText(j_common_ptr info, char* out) { (*info->err->format_message)(in
   Session& s = sessionOf(info);
   char text[JMSG_LENGTH_MAX] = {};
   libraryText(info, text);
-  std::snprintf(s.failure, sizeof s.failure, "%s: %s（%s）", kDamaged, ours, text);
+  std::snprintf(s.failure, sizeof s.failure, "%s: %s（%s）", Tr(kDamaged), ours, text);
   std::longjmp(s.jump, 1);
 }
 
-void onError(j_common_ptr info) { fail(info, "无法解码"); }
+void onError(j_common_ptr info) { fail(info, Tr("无法解码")); }
 
 // Warnings after which rows are missing or wrong.
 bool losesPixels(int code) {
@@ -62,11 +65,11 @@ void onMessage(j_common_ptr info, int level) {
     // Anything else that runs out of data has lost rows or scans.
     auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
     const bool oneScan = !decompress->progressive_mode && decompress->comps_in_scan == decompress->num_components;
-    if (!s.decoding || !oneScan) fail(info, "文件在图片结束前中断");
+    if (!s.decoding || !oneScan) fail(info, Tr("文件在图片结束前中断"));
     s.endedEarly = true;
     return;
   }
-  if (losesPixels(code)) fail(info, s.endedEarly ? "文件在图片结束前中断" : "图片数据有错");
+  if (losesPixels(code)) fail(info, s.endedEarly ? Tr("文件在图片结束前中断") : Tr("图片数据有错"));
   // The picture is whole: an end marker missing after the last row, bytes
   // between segments, an odd header field.
   if (s.warningCount < 4) libraryText(info, s.warnings[s.warningCount]);
@@ -79,7 +82,7 @@ void onProgress(j_common_ptr info) {
   auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
   if (decompress->input_scan_number > kMaxScans) {
     Session& s = sessionOf(info);
-    std::snprintf(s.failure, sizeof s.failure, "%s: 扫描次数超过 %d", kDamaged, kMaxScans);
+    std::snprintf(s.failure, sizeof s.failure, Tr("%s: 扫描次数超过 %d"), Tr(kDamaged), kMaxScans);
     std::longjmp(s.jump, 1);
   }
 }
@@ -116,7 +119,7 @@ bool run(Session& s, ByteView bytes, JpegOutput output, int width, int height, J
   s.info.out_color_space = output == JpegOutput::Cmyk ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_start_decompress(&s.info);
   if (static_cast<int>(s.info.output_width) != width || static_cast<int>(s.info.output_height) != height) {
-    std::snprintf(s.failure, sizeof s.failure, "%s: 图片尺寸前后不一", kDamaged);
+    std::snprintf(s.failure, sizeof s.failure, Tr("%s: 图片尺寸前后不一"), Tr(kDamaged));
     return false;
   }
   while (s.info.output_scanline < s.info.output_height)
@@ -141,7 +144,7 @@ Result<JpegFrame> ReadJpegFrame(ByteView bytes) {
   const bool read = readFrame(s, bytes, frame);
   jpeg_destroy_decompress(&s.info);
   if (!read) return Result<JpegFrame>::failure(s.failure);
-  if (frame.width <= 0 || frame.height <= 0) return Result<JpegFrame>::failure(std::string(kDamaged) + ": 图片尺寸无效");
+  if (frame.width <= 0 || frame.height <= 0) return Result<JpegFrame>::failure(std::string(Tr(kDamaged)) + Tr(": 图片尺寸无效"));
   return frame;
 }
 
@@ -155,7 +158,7 @@ Status DecompressJpeg(ByteView bytes, JpegOutput output, int width, int height,
   jpeg_destroy_decompress(&s.info);
   if (!done) return Status::failure(s.failure);
   for (int i = 0; i < s.warningCount && i < 4; ++i)
-    notes.push_back(std::string("JPEG 文件有小错，图片已完整读出（") + s.warnings[i] + "）");
+    notes.push_back(std::string(Tr("JPEG 文件有小错，图片已完整读出（")) + s.warnings[i] + "）");
   return {};
 }
 

@@ -6,8 +6,11 @@
 
 #include "imaging/formats/jpeg/jpeg_markers.h"
 #include "imaging/metadata/metadata_blocks.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 constexpr std::uint8_t kApp0 = 0xE0, kApp1 = 0xE1, kApp2 = 0xE2;
@@ -43,7 +46,7 @@ struct IccChunks {
   void assemble(PictureMetadata& metadata) const {
     if (count == 0 && !broken) return;
     const bool complete = std::all_of(parts + 1, parts + count + 1, [](ByteView p) { return !p.empty(); });
-    if (broken || !complete) return void(metadata.notes.emplace_back(kIccDropped));
+    if (broken || !complete) return void(metadata.notes.emplace_back(Tr(kIccDropped)));
     for (int i = 1; i <= count; ++i) metadata.icc.insert(metadata.icc.end(), parts[i].begin(), parts[i].end());
   }
 };
@@ -95,13 +98,13 @@ void AddJpegMetadata(Bytes& jpeg, const PictureMetadata& metadata, MetadataNotes
     if (kExifSignature.size() + metadata.exif.size() <= kMaxPayload)
       putSegment(segments, kApp1, kExifSignature, {}, metadata.exif);
     else
-      note("EXIF 数据超出 JPEG 的容量, 未写入");
+      note(Tr("EXIF 数据超出 JPEG 的容量, 未写入"));
   }
   if (!metadata.xmp.empty()) {
     if (kXmpSignature.size() + metadata.xmp.size() <= kMaxPayload)
       putSegment(segments, kApp1, kXmpSignature, {}, metadata.xmp);
     else
-      note("XMP 数据超出 JPEG 的容量, 未写入");
+      note(Tr("XMP 数据超出 JPEG 的容量, 未写入"));
   }
   if (!metadata.icc.empty()) {
     const std::size_t chunks = (metadata.icc.size() + kIccChunk - 1) / kIccChunk;
@@ -112,7 +115,7 @@ void AddJpegMetadata(Bytes& jpeg, const PictureMetadata& metadata, MetadataNotes
         putSegment(segments, kApp2, kIccSignature, numbering, part.first(std::min(part.size(), kIccChunk)));
       }
     } else {
-      note("ICC 颜色配置超出 JPEG 的容量, 未写入");
+      note(Tr("ICC 颜色配置超出 JPEG 的容量, 未写入"));
     }
   }
   if (segments.empty() || jpeg.size() < 2) return;

@@ -12,18 +12,21 @@
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/metadata/exif_orientation.h"
 #include "imaging/metadata/metadata_blocks.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
-constexpr const char* kDamaged = "JPEG XL 文件已损坏";
+constexpr const char* kDamaged = translation::TrLater("JPEG XL 文件已损坏");
 // A metadata box may not grow past this on decompression: a few bytes of
 // Brotli can claim gigabytes, and real EXIF and XMP are far smaller.
 constexpr std::size_t kMaxBoxBytes = 4u << 20;
 
 template <class T>
 Result<T> damaged(const char* detail) {
-  return Result<T>::failure(std::string(kDamaged) + " (" + detail + ")");
+  return Result<T>::failure(std::string(Tr(kDamaged)) + " (" + detail + ")");
 }
 
 bool isSrgb(const JxlColorEncoding& c) {
@@ -44,7 +47,7 @@ class Reader {
 
   // Decodes up to the first whole frame, or only the header when probing.
   Result<Bitmap> read(bool headerOnly) {
-    if (!decoder_) return Result<Bitmap>::failure("JPEG XL 解码器无法启动");
+    if (!decoder_) return Result<Bitmap>::failure(Tr("JPEG XL 解码器无法启动"));
     JxlDecoder* d = decoder_.get();
     const int events = headerOnly ? JXL_DEC_BASIC_INFO
                                   : JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE | JXL_DEC_BOX;
@@ -84,12 +87,12 @@ class Reader {
 
  private:
   std::string basicInfo() {
-    if (JxlDecoderGetBasicInfo(decoder_.get(), &info_) != JXL_DEC_SUCCESS) return std::string(kDamaged) + " (header)";
+    if (JxlDecoderGetBasicInfo(decoder_.get(), &info_) != JXL_DEC_SUCCESS) return std::string(Tr(kDamaged)) + " (header)";
     // Orientations 5 to 8 exchange width and height on output.
     const bool turned = info_.orientation >= JXL_ORIENT_TRANSPOSE;
     const std::uint64_t width = turned ? info_.ysize : info_.xsize, height = turned ? info_.xsize : info_.ysize;
     if (width == 0 || height == 0 || width * height > static_cast<std::uint64_t>(Bitmap::kMaxPixels))
-      return "JPEG XL 图片过大";
+      return Tr("JPEG XL 图片过大");
     const int channels = info_.alpha_bits > 0 ? 4 : 3;
     format_ = {static_cast<std::uint32_t>(channels), JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     auto made = Bitmap::createForOverwrite(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), channels);
@@ -152,7 +155,7 @@ class Reader {
     if (!box_.into) return false;
     const std::size_t used = box_.buffer.size() - JxlDecoderReleaseBoxBuffer(decoder_.get());
     if (box_.buffer.size() >= kMaxBoxBytes) {
-      metadata_.notes.emplace_back(box_.exif ? kExifDropped : "XMP 数据过大, 已丢弃");
+      metadata_.notes.emplace_back(box_.exif ? Tr(kExifDropped) : Tr("XMP 数据过大, 已丢弃"));
       return false;
     }
     box_.buffer.resize(std::min(kMaxBoxBytes, box_.buffer.size() * 2));
@@ -172,7 +175,7 @@ class Reader {
     if (exifBox_.size() >= 4) {
       const std::uint64_t offset = std::uint64_t{exifBox_[0]} << 24 | exifBox_[1] << 16 | exifBox_[2] << 8 | exifBox_[3];
       if (offset <= exifBox_.size() - 4) TakeExif(ByteView(exifBox_).subspan(4 + offset), metadata_);
-      else metadata_.notes.emplace_back(kExifDropped);
+      else metadata_.notes.emplace_back(Tr(kExifDropped));
     }
     // libjxl has turned the pixels as the codestream says.
     SetExifOrientationUpright(metadata_.exif);
@@ -192,11 +195,11 @@ class Reader {
 
 template <class T>
 Result<T> encodeFailure(JxlEncoder* encoder) {
-  return Result<T>::failure("JPEG XL 编码失败 (error " + std::to_string(static_cast<int>(JxlEncoderGetError(encoder))) +
+  return Result<T>::failure(Tr("JPEG XL 编码失败 (error ") + std::to_string(static_cast<int>(JxlEncoderGetError(encoder))) +
                             ")");
 }
 
-constexpr const char* kIccNotWritten = "ICC 颜色配置无法写入 JPEG XL, 已按 sRGB 写入";
+constexpr const char* kIccNotWritten = translation::TrLater("ICC 颜色配置无法写入 JPEG XL, 已按 sRGB 写入");
 
 // libjxl must understand a profile to code colours with it; a failed call
 // would leave the real encoder in an error state, so a spare one tries first.
@@ -209,7 +212,7 @@ bool usableProfile(const JxlBasicInfo& info, const Bytes& icc) {
 Status addMetadata(JxlEncoder* encoder, const PictureMetadata& metadata) {
   if (metadata.exif.empty() && metadata.xmp.empty()) return {};
   if (JxlEncoderUseContainer(encoder, JXL_TRUE) != JXL_ENC_SUCCESS || JxlEncoderUseBoxes(encoder) != JXL_ENC_SUCCESS)
-    return Status::failure("JPEG XL 元数据写入失败");
+    return Status::failure(Tr("JPEG XL 元数据写入失败"));
   if (!metadata.exif.empty()) {
     // Offset 0 to the TIFF header; the codestream carries the orientation.
     Bytes box(4, 0);
@@ -218,11 +221,11 @@ Status addMetadata(JxlEncoder* encoder, const PictureMetadata& metadata) {
     SetExifOrientationUpright(tiff);
     std::copy(tiff.begin(), tiff.end(), box.begin() + 4);
     if (JxlEncoderAddBox(encoder, "Exif", box.data(), box.size(), JXL_FALSE) != JXL_ENC_SUCCESS)
-      return Status::failure("JPEG XL 元数据写入失败");
+      return Status::failure(Tr("JPEG XL 元数据写入失败"));
   }
   if (!metadata.xmp.empty() &&
       JxlEncoderAddBox(encoder, "xml ", metadata.xmp.data(), metadata.xmp.size(), JXL_FALSE) != JXL_ENC_SUCCESS)
-    return Status::failure("JPEG XL 元数据写入失败");
+    return Status::failure(Tr("JPEG XL 元数据写入失败"));
   JxlEncoderCloseBoxes(encoder);
   return {};
 }
@@ -251,13 +254,13 @@ void NoteJxlMetadata(Bytes& /*jxl*/, const PictureMetadata& metadata, MetadataNo
   JxlBasicInfo info;
   JxlEncoderInitBasicInfo(&info);
   info.xsize = info.ysize = 1;
-  if (!usableProfile(info, metadata.icc)) notes->emplace_back(kIccNotWritten);
+  if (!usableProfile(info, metadata.icc)) notes->emplace_back(Tr(kIccNotWritten));
 }
 
 Result<Bytes> EncodeJxl(const Bitmap& bitmap, const EncodeOptions& options) {
-  if (options.jxlQuality < 0 || options.jxlQuality > 100) return Result<Bytes>::failure("JPEG XL 质量须在 0 到 100 之间");
+  if (options.jxlQuality < 0 || options.jxlQuality > 100) return Result<Bytes>::failure(Tr("JPEG XL 质量须在 0 到 100 之间"));
   JxlEncoderPtr owned = JxlEncoderMake(nullptr);
-  if (!owned) return Result<Bytes>::failure("JPEG XL 编码器无法启动");
+  if (!owned) return Result<Bytes>::failure(Tr("JPEG XL 编码器无法启动"));
   JxlEncoder* encoder = owned.get();
   // Without a runner libjxl works on the calling thread alone.
   JxlThreadParallelRunnerPtr runner;

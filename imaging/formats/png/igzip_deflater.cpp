@@ -1,4 +1,5 @@
 #include "imaging/formats/png/igzip_deflater.h"
+#include "translation/catalogue.h"
 
 #include <immintrin.h>
 #include <isa-l/igzip_lib.h>
@@ -6,6 +7,8 @@
 #include <string>
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 constexpr std::size_t kRoomBytes = 256 * 1024;
@@ -49,7 +52,7 @@ Status IgzipDeflater::add(ByteView data, bool last) {
     s.avail_out = static_cast<std::uint32_t>(room_.size());
     const int status = isal_deflate(&s);
     if (kHasAvx) clearUpperHalves();
-    if (status != COMP_OK) return Status::failure("PNG 编码失败: igzip 错误 " + std::to_string(status));
+    if (status != COMP_OK) return Status::failure(Tr("PNG 编码失败: igzip 错误 ") + std::to_string(status));
     out_.insert(out_.end(), room_.data(), s.next_out);
   } while (s.avail_in > 0 || (last && s.internal_state.state != ZSTATE_END));
   return {};

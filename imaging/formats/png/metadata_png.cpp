@@ -7,8 +7,11 @@
 #include <string_view>
 
 #include "imaging/metadata/metadata_blocks.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 constexpr std::size_t kSignatureSize = 8;
@@ -62,7 +65,7 @@ void takeIcc(ByteView data, PictureMetadata& metadata) {
   const std::size_t method = zero ? static_cast<std::size_t>(zero - data.data()) + 1 : data.size();
   std::optional<Bytes> profile;
   if (method < data.size() && data[method] == 0) profile = inflate(data.subspan(method + 1));
-  if (!profile || profile->empty()) return void(metadata.notes.emplace_back(kIccDropped));
+  if (!profile || profile->empty()) return void(metadata.notes.emplace_back(Tr(kIccDropped)));
   metadata.icc = std::move(*profile);
 }
 
@@ -107,8 +110,8 @@ PictureMetadata ReadPngMetadata(ByteView png) {
     if (std::memcmp(type, "IEND", 4) == 0) break;
     if (exif || icc || text) {
       const bool intact = crc32(0, type, length + 4) == get32(png.data() + at + 8 + length);
-      if (!intact && exif) metadata.notes.emplace_back(kExifDropped);
-      if (!intact && icc) metadata.notes.emplace_back(kIccDropped);
+      if (!intact && exif) metadata.notes.emplace_back(Tr(kExifDropped));
+      if (!intact && icc) metadata.notes.emplace_back(Tr(kIccDropped));
       if (intact && exif) TakeExif(data, metadata);
       if (intact && icc) takeIcc(data, metadata);
       if (intact && text) takeXmp(data, metadata);

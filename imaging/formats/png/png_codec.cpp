@@ -7,8 +7,11 @@
 #include "imaging/formats/png/png_reader.h"
 #include "imaging/formats/png/png_session.h"
 #include "imaging/formats/png/png_writer.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 using Mode = PngSession::Mode;
@@ -21,7 +24,7 @@ struct Source {
 
 void readBytes(png_structp png, png_bytep out, std::size_t length) {
   auto* source = static_cast<Source*>(png_get_io_ptr(png));
-  if (length > source->size - source->at) png_error(png, "文件在图像数据结束前中断");
+  if (length > source->size - source->at) png_error(png, Tr("文件在图像数据结束前中断"));
   std::memcpy(out, source->data + source->at, length);
   source->at += length;
 }
@@ -70,7 +73,7 @@ bool readRows(png_structp png, png_bytepp rows) {
 
 template <class T>
 Result<T> damaged(const std::string& why) {
-  return Result<T>::failure("PNG 文件已损坏: " + why);
+  return Result<T>::failure(Tr("PNG 文件已损坏: ") + why);
 }
 
 // The size from the IHDR chunk, which must come first, right after the
@@ -79,11 +82,11 @@ Result<T> damaged(const std::string& why) {
 Result<PictureSize> readIhdrSize(ByteView bytes) {
   if (bytes.size() < 24 || std::memcmp(bytes.data(), kPngSignature, 8) != 0 || PngUint32(bytes.data() + 8) != 13 ||
       std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
-    return damaged<PictureSize>("缺少文件头");
+    return damaged<PictureSize>(Tr("缺少文件头"));
   const std::uint32_t width = PngUint32(bytes.data() + 16);
   const std::uint32_t height = PngUint32(bytes.data() + 20);
   if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
-    return damaged<PictureSize>("图片尺寸无效");
+    return damaged<PictureSize>(Tr("图片尺寸无效"));
   return PictureSize{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
 }
 
@@ -94,23 +97,23 @@ Result<PictureSize> ProbePng(ByteView bytes) { return readIhdrSize(bytes); }
 Result<Bitmap> DecodePngWithLibpng(ByteView bytes) {
   if (auto size = readIhdrSize(bytes); !size) return Result<Bitmap>::failure(size.error());
   PngSession session(Mode::Read);
-  if (!session.ready()) return Result<Bitmap>::failure("PNG 解码器无法启动");
+  if (!session.ready()) return Result<Bitmap>::failure(Tr("PNG 解码器无法启动"));
   Source source{bytes.data(), bytes.size(), 0};
   Layout layout;
   if (!readLayout(session.png(), session.info(), &source, &layout))
-    return damaged<Bitmap>(ReasonWith("文件头或数据块有错", session.error()));
+    return damaged<Bitmap>(ReasonWith(Tr("文件头或数据块有错"), session.error()));
   const std::uint64_t storedBytes = static_cast<std::uint64_t>(layout.width) * layout.height * layout.sourceBits / 8;
-  if (storedBytes / kPngMaxDeflateRatio > bytes.size()) return damaged<Bitmap>("图像数据远少于所声明的尺寸");
-  if (layout.channels != 3 && layout.channels != 4) return damaged<Bitmap>("不支持的像素格式");
+  if (storedBytes / kPngMaxDeflateRatio > bytes.size()) return damaged<Bitmap>(Tr("图像数据远少于所声明的尺寸"));
+  if (layout.channels != 3 && layout.channels != 4) return damaged<Bitmap>(Tr("不支持的像素格式"));
   auto made = Bitmap::createForOverwrite(static_cast<std::int32_t>(layout.width), static_cast<std::int32_t>(layout.height),
                              layout.channels);
   if (!made) return made;
   Bitmap& picture = made.value();
   if (layout.rowBytes != static_cast<std::size_t>(picture.width()) * picture.channels())
-    return damaged<Bitmap>("不支持的像素格式");
+    return damaged<Bitmap>(Tr("不支持的像素格式"));
   std::vector<png_bytep> rows(layout.height);
   for (std::int32_t y = 0; y < picture.height(); ++y) rows[static_cast<std::size_t>(y)] = picture.row(y);
-  if (!readRows(session.png(), rows.data())) return damaged<Bitmap>(ReasonWith("图像数据有错", session.error()));
+  if (!readRows(session.png(), rows.data())) return damaged<Bitmap>(ReasonWith(Tr("图像数据有错"), session.error()));
   return made;
 }
 

@@ -11,8 +11,11 @@
 #include "imaging/formats/png/igzip_deflater.h"
 #include "imaging/formats/png/png_filter.h"
 #include "imaging/formats/png/png_reader.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 // Rows are filtered this many bytes at a time, so they are still in the cache
@@ -56,7 +59,7 @@ bool endChunk(Bytes& out, std::size_t at) {
 }  // namespace
 
 Result<Bytes> WritePng(const Bitmap& picture) {
-  if (picture.empty()) return Result<Bytes>::failure("没有可编码的图片");
+  if (picture.empty()) return Result<Bytes>::failure(Tr("没有可编码的图片"));
   const int channels = picture.channels();
   const std::size_t filteredRow = static_cast<std::size_t>(picture.width()) * channels + 1;
   // Photographs deflate to well under half; more room is found if needed.
@@ -75,7 +78,7 @@ Result<Bytes> WritePng(const Bitmap& picture) {
   const std::int32_t rowsPerBlock = static_cast<std::int32_t>(std::max<std::size_t>(1, kBlockBytes / filteredRow));
   std::vector<std::uint8_t> block(filteredRow * static_cast<std::size_t>(rowsPerBlock));
   for (std::int32_t first = 0; first < picture.height(); first += rowsPerBlock) {
-    if (ShouldAbandon()) return Result<Bytes>::failure(kAbandoned);
+    if (ShouldAbandon()) return Result<Bytes>::failure(Tr(kAbandoned));
     const std::int32_t rows = std::min(rowsPerBlock, picture.height() - first);
     for (std::int32_t y = first; y < first + rows; ++y)
       AverageFilterRow(picture.row(y), y > 0 ? picture.row(y - 1) : nullptr, picture.width(), channels,
@@ -84,7 +87,7 @@ Result<Bytes> WritePng(const Bitmap& picture) {
                                       first + rows >= picture.height());
     if (!added) return Result<Bytes>::failure(added.error());
   }
-  if (!endChunk(out, chunk)) return Result<Bytes>::failure("PNG 编码失败: 图像数据超过 2 GB");
+  if (!endChunk(out, chunk)) return Result<Bytes>::failure(Tr("PNG 编码失败: 图像数据超过 2 GB"));
 
   chunk = beginChunk(out, "IEND");
   endChunk(out, chunk);

@@ -8,8 +8,11 @@
 #include "imaging/metadata/metadata_exif_check.h"
 #include "imaging/metadata/metadata_exiv2.h"
 #include "imaging/metadata/metadata_exiv2_include.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 constexpr const char* kIccKey = "Exif.Image.InterColorProfile";
@@ -94,7 +97,7 @@ PictureMetadata ReadTiffMetadata(ByteView tiff) {
     metadata.exif.assign(blob.begin(), blob.end());
   } catch (const std::exception&) {
     metadata.exif.clear();
-    metadata.notes.emplace_back(kExifDropped);
+    metadata.notes.emplace_back(Tr(kExifDropped));
   }
   return metadata;
 }
@@ -127,7 +130,7 @@ void AddTiffMetadata(Bytes& tiff, const PictureMetadata& metadata, MetadataNotes
       } catch (const std::exception&) {
         image->clearXmpPacket();
         image->clearXmpData();
-        if (notes) notes->emplace_back("XMP 数据已损坏, 未写入 TIFF");
+        if (notes) notes->emplace_back(Tr("XMP 数据已损坏, 未写入 TIFF"));
       }
     }
     image->writeMetadata();
@@ -139,7 +142,7 @@ void AddTiffMetadata(Bytes& tiff, const PictureMetadata& metadata, MetadataNotes
     io.close();
     tiff = std::move(written);
   } catch (const std::exception&) {
-    if (notes) notes->emplace_back("无法写入 TIFF 的元数据, 已省略");
+    if (notes) notes->emplace_back(Tr("无法写入 TIFF 的元数据, 已省略"));
   }
 }
 

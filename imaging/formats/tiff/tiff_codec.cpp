@@ -13,15 +13,18 @@
 #include "imaging/formats/tiff/tiff_samples.h"
 #include "imaging/pixels/abandon.h"
 #include "imaging/pixels/cmyk.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 constexpr std::size_t kStripBytes = 256 << 10;
 
 template <class T>
 Result<T> damaged(const std::string& why) {
-  return Result<T>::failure("TIFF 文件已损坏: " + why);
+  return Result<T>::failure(Tr("TIFF 文件已损坏: ") + why);
 }
 
 using tiff::Shape;
@@ -64,11 +67,11 @@ Result<Bitmap> readPlainRgb(TiffMemory& memory, const Shape& shape) {
   if (!made) return made;
   Bitmap& picture = made.value();
   if (TIFFScanlineSize64(memory.tiff()) > static_cast<std::uint64_t>(picture.stride()))
-    return damaged<Bitmap>("行数据长度与图片宽度不符");
+    return damaged<Bitmap>(Tr("行数据长度与图片宽度不符"));
   for (std::int32_t y = 0; y < picture.height(); ++y) {
     std::uint8_t* row = picture.row(y);
     if (TIFFReadScanline(memory.tiff(), row, static_cast<std::uint32_t>(y), 0) < 0)
-      return damaged<Bitmap>(memory.error("读取行数据失败"));
+      return damaged<Bitmap>(memory.error(Tr("读取行数据失败")));
     for (std::int32_t x = 0; x < picture.width(); ++x, row += shape.samples) std::swap(row[0], row[2]);
   }
   return made;
@@ -80,7 +83,7 @@ Result<Bitmap> readThroughRgba(TiffMemory& memory) {
   char message[1024] = {};
   TIFFRGBAImage image;
   if (!TIFFRGBAImageBegin(&image, memory.tiff(), 1, message))
-    return Result<Bitmap>::failure(ReasonWith("不支持的 TIFF 图片", message));
+    return Result<Bitmap>::failure(ReasonWith(Tr("不支持的 TIFF 图片"), message));
   const int channels = image.alpha ? 4 : 3;
   auto made = Bitmap::create(static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), channels);
   if (!made) {
@@ -94,7 +97,7 @@ Result<Bitmap> readThroughRgba(TiffMemory& memory) {
   image.req_orientation = ORIENTATION_BOTLEFT;  // the Bitmap's row order
   const bool read = TIFFRGBAImageGet(&image, raster.get(), image.width, image.height) != 0;
   TIFFRGBAImageEnd(&image);
-  if (!read) return damaged<Bitmap>(memory.error("读取像素失败"));
+  if (!read) return damaged<Bitmap>(memory.error(Tr("读取像素失败")));
   for (std::int32_t i = 0; i < picture.height(); ++i) {
     const std::uint32_t* in = raster.get() + static_cast<std::size_t>(i) * image.width;
     std::uint8_t* out = picture.storedRow(i);
@@ -123,21 +126,21 @@ Result<Bitmap> readThroughRgba(TiffMemory& memory) {
 
 Result<PictureSize> ProbeTiff(ByteView bytes) {
   auto memory = TiffMemory::openForReading(bytes);
-  if (!memory->tiff()) return damaged<PictureSize>(memory->error("无法读取文件头"));
+  if (!memory->tiff()) return damaged<PictureSize>(memory->error(Tr("无法读取文件头")));
   const Shape shape = tiff::ReadShape(memory->tiff());
   if (shape.width == 0 || shape.height == 0 || shape.width > 0x7FFFFFFFu || shape.height > 0x7FFFFFFFu)
-    return damaged<PictureSize>("图片尺寸无效");
+    return damaged<PictureSize>(Tr("图片尺寸无效"));
   return PictureSize{static_cast<std::int32_t>(shape.width), static_cast<std::int32_t>(shape.height)};
 }
 
 Result<Bitmap> DecodeTiff(ByteView bytes) {
   auto memory = TiffMemory::openForReading(bytes);
-  if (!memory->tiff()) return damaged<Bitmap>(memory->error("无法读取文件头"));
+  if (!memory->tiff()) return damaged<Bitmap>(memory->error(Tr("无法读取文件头")));
   const Shape shape = tiff::ReadShape(memory->tiff());
   if (shape.width == 0 || shape.height == 0 ||
       static_cast<std::uint64_t>(shape.width) * shape.height > static_cast<std::uint64_t>(Bitmap::kMaxPixels))
-    return Result<Bitmap>::failure("TIFF 图片尺寸无效或过大");
-  if (holdsTooLittle(shape, bytes.size())) return damaged<Bitmap>("数据远少于所声明的图片尺寸");
+    return Result<Bitmap>::failure(Tr("TIFF 图片尺寸无效或过大"));
+  if (holdsTooLittle(shape, bytes.size())) return damaged<Bitmap>(Tr("数据远少于所声明的图片尺寸"));
   if (isPlainRgb(shape)) return readPlainRgb(*memory, shape);
   if (tiff::ReadsDirectly(shape)) {
     // CMYK goes through the file's own profile into sRGB where it has a usable
@@ -163,7 +166,7 @@ Result<Bitmap> DecodeTiff(ByteView bytes) {
 Result<Bytes> EncodeTiff(const Bitmap& bitmap, const EncodeOptions&) {
   auto memory = TiffMemory::openForWriting();
   TIFF* tiff = memory->tiff();
-  if (!tiff) return Result<Bytes>::failure(memory->error("TIFF 编码器无法启动"));
+  if (!tiff) return Result<Bytes>::failure(memory->error(Tr("TIFF 编码器无法启动")));
   const int channels = bitmap.channels();
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(bitmap.width()));
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(bitmap.height()));
@@ -187,14 +190,14 @@ Result<Bytes> EncodeTiff(const Bitmap& bitmap, const EncodeOptions&) {
   // them a copy, turned from BGR to RGB on the way.
   std::vector<std::uint8_t> row(rowBytes);
   for (std::int32_t y = 0; y < bitmap.height(); ++y) {
-    if (ShouldAbandon()) return Result<Bytes>::failure(kAbandoned);
+    if (ShouldAbandon()) return Result<Bytes>::failure(Tr(kAbandoned));
     const std::uint8_t* in = bitmap.row(y);
     std::copy(in, in + rowBytes, row.begin());
     for (std::size_t x = 0; x < rowBytes; x += static_cast<std::size_t>(channels)) std::swap(row[x], row[x + 2]);
     if (TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) < 0)
-      return Result<Bytes>::failure("TIFF 编码失败: " + memory->error("写入行数据失败"));
+      return Result<Bytes>::failure(Tr("TIFF 编码失败: ") + memory->error(Tr("写入行数据失败")));
   }
-  if (!memory->finish()) return Result<Bytes>::failure("TIFF 编码失败: " + memory->error("写入目录失败"));
+  if (!memory->finish()) return Result<Bytes>::failure(Tr("TIFF 编码失败: ") + memory->error(Tr("写入目录失败")));
   return std::move(memory->written());
 }
 

@@ -7,8 +7,11 @@
 
 #include "common/reason.h"
 #include "imaging/pixels/bitmap.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
 // No single allocation of libtiff may exceed what the largest picture needs.
@@ -91,7 +94,7 @@ bool TiffMemory::finish() {
 std::string TiffMemory::error(const char* ours) const { return ReasonWith(ours, firstError_); }
 
 void TiffMemory::noteError(const char* text) {
-  if (firstError_.empty()) firstError_ = text && *text ? text : "未知错误";
+  if (firstError_.empty()) firstError_ = text && *text ? text : Tr("未知错误");
 }
 
 tmsize_t TiffMemory::read(void* out, tmsize_t length) {

@@ -1,4 +1,5 @@
 #include "imaging/formats/tiff/tiff_samples.h"
+#include "translation/catalogue.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,9 +8,11 @@
 #include <vector>
 
 namespace vantrel::imaging::tiff {
+
+using translation::Tr;
 namespace {
 
-Result<Bitmap> damaged(const std::string& why) { return Result<Bitmap>::failure("TIFF 文件已损坏: " + why); }
+Result<Bitmap> damaged(const std::string& why) { return Result<Bitmap>::failure(Tr("TIFF 文件已损坏: ") + why); }
 
 // Tiles far larger than the picture would cost memory the picture never needs.
 bool tileSizeIsSane(const Shape& s) {
@@ -60,7 +63,7 @@ class Bands {
     const tmsize_t wanted = static_cast<tmsize_t>(rowBytes() * rows);
     const tstrip_t strip = TIFFComputeStrip(tiff, top, static_cast<std::uint16_t>(plane));
     if (TIFFReadEncodedStrip(tiff, strip, band_[plane].get(), wanted) < wanted) {
-      why = memory_.error("读取条带数据失败");
+      why = memory_.error(Tr("读取条带数据失败"));
       return false;
     }
     return true;
@@ -75,7 +78,7 @@ class Bands {
     for (std::uint32_t left = 0; left < shape_.width; left += shape_.tileWidth) {
       const ttile_t tile = TIFFComputeTile(tiff, left, top, 0, static_cast<std::uint16_t>(plane));
       if (TIFFReadEncodedTile(tiff, tile, tile_.get(), tileBytes) < tileBytes) {
-        why = memory_.error("读取图块数据失败");
+        why = memory_.error(Tr("读取图块数据失败"));
         return false;
       }
       const std::size_t columns = std::min(shape_.tileWidth, shape_.width - left);

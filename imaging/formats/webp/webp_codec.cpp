@@ -12,15 +12,18 @@
 
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/metadata/metadata_blocks.h"
+#include "translation/catalogue.h"
 
 namespace vantrel::imaging {
+
+using translation::Tr;
 namespace {
 
-constexpr const char* kDamaged = "WebP 文件已损坏";
+constexpr const char* kDamaged = translation::TrLater("WebP 文件已损坏");
 
 template <class T>
 Result<T> damaged(const std::string& detail) {
-  return Result<T>::failure(std::string(kDamaged) + " (" + detail + ")");
+  return Result<T>::failure(std::string(Tr(kDamaged)) + " (" + detail + ")");
 }
 
 std::string statusText(VP8StatusCode status) {
@@ -42,7 +45,7 @@ Result<WebPBitstreamFeatures> readFeatures(ByteView bytes) {
   if (status != VP8_STATUS_OK) return damaged<WebPBitstreamFeatures>(statusText(status));
   if (features.width <= 0 || features.height <= 0 ||
       std::int64_t{features.width} * features.height > Bitmap::kMaxPixels)
-    return Result<WebPBitstreamFeatures>::failure("WebP 图片过大");
+    return Result<WebPBitstreamFeatures>::failure(Tr("WebP 图片过大"));
   return features;
 }
 
@@ -81,7 +84,7 @@ struct AnimationCloser {
 // The first frame of an animation, laid onto its canvas as a viewer shows it.
 Result<Bitmap> decodeFirstFrame(ByteView bytes, const WebPBitstreamFeatures& features) {
   WebPAnimDecoderOptions options;
-  if (!WebPAnimDecoderOptionsInit(&options)) return Result<Bitmap>::failure("WebP 解码器无法启动");
+  if (!WebPAnimDecoderOptionsInit(&options)) return Result<Bitmap>::failure(Tr("WebP 解码器无法启动"));
   options.color_mode = MODE_BGRA;
   options.use_threads = 0;
   const WebPData data{bytes.data(), bytes.size()};
@@ -116,7 +119,7 @@ Result<Bitmap> decodeStill(ByteView bytes, const WebPBitstreamFeatures& features
   if (!made) return made;
   Bitmap& picture = made.value();
   WebPDecoderConfig config;
-  if (!WebPInitDecoderConfig(&config)) return Result<Bitmap>::failure("WebP 解码器无法启动");
+  if (!WebPInitDecoderConfig(&config)) return Result<Bitmap>::failure(Tr("WebP 解码器无法启动"));
   // Flipped rows with the BMP stride are exactly the Bitmap's pixel array.
   config.options.flip = 1;
   config.output.colorspace = channels == 4 ? MODE_BGRA : MODE_BGR;
@@ -137,17 +140,17 @@ struct MuxCloser {
 Result<Bytes> withMetadata(const Bytes& encoded, const PictureMetadata& metadata) {
   const WebPData image{encoded.data(), encoded.size()};
   std::unique_ptr<WebPMux, MuxCloser> mux(WebPMuxCreate(&image, 0));
-  if (!mux) return Result<Bytes>::failure("WebP 元数据写入失败");
+  if (!mux) return Result<Bytes>::failure(Tr("WebP 元数据写入失败"));
   const auto set = [&](const char* fourcc, const Bytes& block) {
     if (block.empty()) return true;
     const WebPData chunk{block.data(), block.size()};
     return WebPMuxSetChunk(mux.get(), fourcc, &chunk, 0) == WEBP_MUX_OK;
   };
   if (!set("ICCP", metadata.icc) || !set("EXIF", metadata.exif) || !set("XMP ", metadata.xmp))
-    return Result<Bytes>::failure("WebP 元数据写入失败");
+    return Result<Bytes>::failure(Tr("WebP 元数据写入失败"));
   WebPData assembled;
   WebPDataInit(&assembled);
-  if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK) return Result<Bytes>::failure("WebP 元数据写入失败");
+  if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK) return Result<Bytes>::failure(Tr("WebP 元数据写入失败"));
   Bytes out(assembled.bytes, assembled.bytes + assembled.size);
   WebPDataClear(&assembled);
   return out;
@@ -182,25 +185,25 @@ Result<Bitmap> DecodeWebp(ByteView bytes) {
 void AddWebpMetadata(Bytes& webp, const PictureMetadata& metadata, MetadataNotes* notes) {
   auto assembled = withMetadata(webp, metadata);
   if (assembled) webp = std::move(assembled).value();
-  else if (notes) notes->emplace_back("无法写入 WebP 的元数据, 已省略");
+  else if (notes) notes->emplace_back(Tr("无法写入 WebP 的元数据, 已省略"));
 }
 
 Result<Bytes> EncodeWebp(const Bitmap& bitmap, const EncodeOptions& options) {
-  if (options.webpQuality < 0 || options.webpQuality > 100) return Result<Bytes>::failure("WebP 质量须在 0 到 100 之间");
+  if (options.webpQuality < 0 || options.webpQuality > 100) return Result<Bytes>::failure(Tr("WebP 质量须在 0 到 100 之间"));
   if (bitmap.width() > WEBP_MAX_DIMENSION || bitmap.height() > WEBP_MAX_DIMENSION)
-    return Result<Bytes>::failure("图片过大, WebP 最多 16383 x 16383 像素");
+    return Result<Bytes>::failure(Tr("图片过大, WebP 最多 16383 x 16383 像素"));
   WebPConfig config;
-  if (!WebPConfigInit(&config)) return Result<Bytes>::failure("WebP 编码器无法启动");
+  if (!WebPConfigInit(&config)) return Result<Bytes>::failure(Tr("WebP 编码器无法启动"));
   config.quality = static_cast<float>(options.webpQuality);
   config.method = WebpMethodForEffort(options.effort);
   config.lossless = options.lossless ? 1 : 0;
   // Lossless means every pixel back as it was, under full transparency too.
   config.exact = options.lossless ? 1 : 0;
   config.thread_level = options.threads > 1 ? 1 : 0;
-  if (!WebPValidateConfig(&config)) return Result<Bytes>::failure("WebP 编码参数无效");
+  if (!WebPValidateConfig(&config)) return Result<Bytes>::failure(Tr("WebP 编码参数无效"));
 
   WebPPicture picture;
-  if (!WebPPictureInit(&picture)) return Result<Bytes>::failure("WebP 编码器无法启动");
+  if (!WebPPictureInit(&picture)) return Result<Bytes>::failure(Tr("WebP 编码器无法启动"));
   std::unique_ptr<WebPPicture, PictureFreer> owned(&picture);
   picture.width = bitmap.width();
   picture.height = bitmap.height();
@@ -210,14 +213,14 @@ Result<Bytes> EncodeWebp(const Bitmap& bitmap, const EncodeOptions& options) {
   const std::uint8_t* top = bitmap.row(0);
   const int imported = bitmap.hasAlpha() ? WebPPictureImportBGRA(&picture, top, stride)
                                          : WebPPictureImportBGR(&picture, top, stride);
-  if (!imported) return Result<Bytes>::failure("WebP 编码失败 (out of memory)");
+  if (!imported) return Result<Bytes>::failure(Tr("WebP 编码失败 (out of memory)"));
   WebPMemoryWriter writer;
   WebPMemoryWriterInit(&writer);
   picture.writer = WebPMemoryWrite;
   picture.custom_ptr = &writer;
   const int done = WebPEncode(&config, &picture);
   std::unique_ptr<std::uint8_t, void (*)(std::uint8_t*)> memory(writer.mem, [](std::uint8_t* p) { WebPFree(p); });
-  if (!done) return Result<Bytes>::failure("WebP 编码失败 (error " + std::to_string(picture.error_code) + ")");
+  if (!done) return Result<Bytes>::failure(Tr("WebP 编码失败 (error ") + std::to_string(picture.error_code) + ")");
   Bytes encoded = TakeBuffer(writer.size);
   std::copy_n(writer.mem, writer.size, encoded.data());
   return encoded;
