@@ -10,6 +10,7 @@
 #include "imaging/formats/codec.h"
 #include "imaging/operations/crop_bitmap.h"
 #include "imaging/operations/crop_bmp.h"
+#include "imaging/operations/crop_rect.h"
 #include "imaging/formats/format_table.h"
 #include "imaging/pixels/bmp_file_header.h"
 #include "imaging/metadata/metadata_pixels.h"
@@ -30,6 +31,12 @@ class CropOperation final : public Operation {
  public:
   CropOperation(CropParams params, imaging::EncodeOptions encode)
       : params_(std::move(params)), encode_(encode), rect_{params_.x, params_.y, params_.width, params_.height} {}
+
+  std::optional<imaging::PictureSize> resultSize(imaging::PictureSize source) const override {
+    auto clipped = imaging::ClipCropRect(source.width, source.height, rect_);
+    if (!clipped || clipped->width <= 0 || clipped->height <= 0) return std::nullopt;
+    return imaging::PictureSize{clipped->width, clipped->height};
+  }
 
   std::string outputFileName(const std::string& sourcePath) const override {
     if (!params_.outputExtension) return FileNameOf(sourcePath);

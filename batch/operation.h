@@ -6,6 +6,7 @@
 #include "batch/run_request.h"
 #include "common/bytes.h"
 #include "common/result.h"
+#include "imaging/formats/codec_types.h"
 #include "imaging/pixels/picture_metadata.h"
 
 namespace vantrel::batch {
@@ -22,6 +23,9 @@ class Operation {
   // names found (the command line's walks, SourceMode::Auto, may take more).
   virtual std::string folderPattern() const { return "*.*"; }
   virtual bool acceptsFolderFile(const std::string& /*path*/, SourceMode /*mode*/) const { return true; }
+  // The size of the result of a source of the given size, as the operation
+  // computes it before decoding; nullopt when the source would be refused.
+  virtual std::optional<imaging::PictureSize> resultSize(imaging::PictureSize source) const { return source; }
   // The file name (no folder) the result of a source is written under.
   virtual std::string outputFileName(const std::string& sourcePath) const = 0;
   // Turns the bytes of one source into the bytes to write; notes receives what

@@ -5,13 +5,16 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
+#include "batch/name_pattern.h"
 #include "batch/operation.h"
 #include "batch/run_plan.h"
 #include "batch/run_progress.h"
 #include "imaging/pixels/abandon.h"
 #include "imaging/pixels/buffer_reuse.h"
+#include "platform/files/atomic_write.h"
 #include "platform/files/whole_file.h"
 #include "translation/catalogue.h"
 
@@ -22,23 +25,61 @@ namespace {
 
 constexpr const char* kNoDestination = translation::TrLater("请先选择保存目录!");
 constexpr std::chrono::milliseconds kTickInterval{50};
+constexpr const char* kKeptExisting = translation::TrLater("结果已存在, 跳过");
 
-Status writeResult(const PlannedPicture& picture, Result<Bytes>& result) {
+// Where a result went and how big it was, for the record.
+struct Written {
+  std::string path;
+  std::size_t bytes = 0;
+};
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+Status writeResult(const PlannedPicture& picture, const std::string& destination, Result<Bytes>& result,
+                   Written& written) {
   if (!result) return Status::failure(result.error());
-  Status written = files::WriteFileAtomically(picture.output, result.value());
+  // A mirrored tree or a name pattern may put the result in a folder of its own.
+  const std::string folder = folderOf(picture.output);
+  if (folder.size() > destination.size()) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return Status::failure(Tr("无法创建文件夹 ") + folder + ": " + error.message());
+  }
+  written.bytes = result.value().size();
+  Status status;
+  if (picture.claimFreeName) {
+    auto claimed = files::WriteFileUnderFreeName(picture.output, result.value());
+    if (claimed) written.path = std::move(claimed).value();
+    else status = Status::failure(claimed.error());
+  } else {
+    status = files::WriteFileAtomically(picture.output, result.value());
+    written.path = picture.output;
+  }
   imaging::GiveBuffer(std::move(result).value());
-  return written;
+  return status;
 }
 
 // Source and result buffers go back to the worker's kept buffers for the
 // next picture.
-Status processPicture(const Operation& operation, const PlannedPicture& picture, imaging::MetadataNotes& notes) {
-  if (auto partly = operation.transformPartly(picture.source, notes)) return writeResult(picture, *partly);
+Status processPicture(const Operation& operation, const PlannedPicture& picture, const RunRequest& request,
+                      imaging::MetadataNotes& notes, Written& written) {
+  if (auto partly = operation.transformPartly(picture.source, notes))
+    return writeResult(picture, request.destination, *partly, written);
   auto source = files::ReadWholeFile(picture.source, files::kMaxWholeFile, imaging::TakeBuffer);
   if (!source) return Status::failure(source.error());
   auto result = operation.transform(picture.source, source.value(), notes);
   imaging::GiveBuffer(std::move(source).value());
-  return writeResult(picture, result);
+  return writeResult(picture, request.destination, result, written);
+}
+
+void record(RunObserver* observer, const PlannedPicture& picture, PictureRecord::Outcome outcome,
+            std::string reason = {}) {
+  if (!observer) return;
+  PictureRecord entry{picture.source, picture.output, outcome, std::move(reason), {}, 0, 0};
+  observer->pictureRecorded(entry);
 }
 
 int workerCount(int requested, std::size_t work) {
@@ -52,6 +93,9 @@ std::optional<std::string> CheckRequest(const RunRequest& request) {
   const auto operation = MakeOperation(request.operation, request.encode);
   if (auto message = operation->check()) return message;
   if (request.destination.empty()) return std::string(Tr(kNoDestination));
+  if (request.shape.namePattern) {
+    if (auto pattern = NamePattern::parse(*request.shape.namePattern); !pattern) return pattern.error();
+  }
   return std::nullopt;
 }
 
@@ -72,6 +116,10 @@ RunReport RunOperation(const RunRequest& request, const Operation& operation, Ru
   report.completionText = operation.completionText();
 
   RunPlan plan = PlanRun(request, operation);
+  if (plan.refusal) {
+    report.refusal = std::move(plan.refusal);
+    return report;
+  }
   const std::vector<PlannedPicture>& pictures = plan.pictures;
   report.total = pictures.size();
   report.skipped = plan.skipped;
@@ -85,27 +133,36 @@ RunReport RunOperation(const RunRequest& request, const Operation& operation, Ru
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     if (pictures[i].refusal) {
       progress.finished(i, pictures[i].source, Status::failure(*pictures[i].refusal), {});
+      record(observer, pictures[i], PictureRecord::Outcome::Failed, *pictures[i].refusal);
+    } else if (pictures[i].keepExisting) {
+      progress.kept(i);
+      record(observer, pictures[i], PictureRecord::Outcome::Kept, Tr(kKeptExisting));
     } else {
       work.push_back(i);
     }
   }
 
+  std::mutex foldersLock;
+  std::set<std::string> writtenFolders;  // below the destination, with their parents
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     const imaging::BufferReuse reuse;
     imaging::AbandonWatch watch(cancel);
-    std::vector<std::size_t> written;
+    std::vector<std::pair<std::size_t, std::string>> written;
     for (std::size_t w; (w = next.fetch_add(1)) < work.size();) {
       const std::size_t index = work[w];
       if (cancel && cancel->load()) {
         progress.skipped();
+        record(observer, pictures[index], PictureRecord::Outcome::NotStarted);
         continue;
       }
       progress.started(index, ExpectedPictureSeconds(pictures[index].source, pictures[index].output));
+      const auto start = std::chrono::steady_clock::now();
       Status status;
       imaging::MetadataNotes notes;
+      Written result;
       try {
-        status = processPicture(operation, pictures[index], notes);
+        status = processPicture(operation, pictures[index], request, notes, result);
       } catch (const std::bad_alloc&) {
         status = Status::failure(Tr("内存不足"));
       } catch (const std::exception& e) {
@@ -114,15 +171,34 @@ RunReport RunOperation(const RunRequest& request, const Operation& operation, Ru
       // A picture given up part way leaves no file and counts as not done.
       if (watch.takeAbandoned()) {
         progress.abandoned(index);
+        record(observer, pictures[index], PictureRecord::Outcome::NotStarted);
         continue;
       }
-      if (status) written.push_back(index);
+      if (observer) {
+        PictureRecord entry{pictures[index].source,
+                            status ? result.path : pictures[index].output,
+                            status ? PictureRecord::Outcome::Written : PictureRecord::Outcome::Failed,
+                            status ? std::string() : status.error(),
+                            notes,
+                            status ? result.bytes : 0,
+                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()};
+        observer->pictureRecorded(entry);
+      }
+      if (status) {
+        std::string folder = folderOf(result.path);
+        if (folder.size() > request.destination.size()) {
+          const std::lock_guard lock(foldersLock);
+          for (; folder.size() > request.destination.size(); folder = folderOf(folder))
+            if (!writtenFolders.insert(folder).second) break;
+        }
+        written.push_back({index, std::move(result.path)});
+      }
       progress.finished(index, pictures[index].source, status, std::move(notes));
     }
     // New results were only started on their way to the disk; wait for them
     // once, at the end, rather than after every picture.
-    for (std::size_t index : written) {
-      if (Status flushed = files::FlushFile(pictures[index].output); !flushed)
+    for (const auto& [index, path] : written) {
+      if (Status flushed = files::FlushFile(path); !flushed)
         progress.lost(index, pictures[index].source, flushed.error());
     }
   };
@@ -137,7 +213,10 @@ RunReport RunOperation(const RunRequest& request, const Operation& operation, Ru
     for (auto& thread : threads) thread.join();
   }
   if (progress.anyWritten()) {
-    if (Status flushed = files::FlushFolder(request.destination); !flushed) progress.allLost(flushed.error());
+    Status flushed = files::FlushFolder(request.destination);
+    for (auto it = writtenFolders.begin(); flushed && it != writtenFolders.end(); ++it)
+      flushed = files::FlushFolder(*it);
+    if (!flushed) progress.allLost(flushed.error());
   }
 
   progress.fill(report);

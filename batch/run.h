@@ -33,7 +33,20 @@ struct RunReport {
   bool cancelled = false;
   std::size_t notStarted = 0;  // pictures left out because the run was cancelled
   std::size_t skipped = 0;     // files of source folders that the operation does not take
+  std::size_t kept = 0;        // pictures whose result was already there and was left as it was
   std::string completionText;
+};
+
+// What became of one picture, for a report that machines read.
+struct PictureRecord {
+  enum class Outcome { Written, Failed, Kept, NotStarted };
+  std::string source;
+  std::string result;  // the path written, or that would have been
+  Outcome outcome = Outcome::Written;
+  std::string reason;  // why it failed or was kept
+  std::vector<std::string> notes;
+  std::size_t bytes = 0;  // bytes written
+  double milliseconds = 0;
 };
 
 // Watches a run. Calls come from worker threads, one at a time, never under a
@@ -49,6 +62,9 @@ class RunObserver {
   // least 20 times a second during a run and with every finished picture,
   // never decreasing, so that a progress bar can move between pictures.
   virtual void workDone(double /*pictures*/, std::size_t /*total*/) {}
+  // Once per picture, as soon as its fate is known, from any worker: unlike
+  // the calls above, these may come from several threads at once.
+  virtual void pictureRecorded(const PictureRecord& /*record*/) {}
 };
 
 // The message that stops a request from running, if any: the operation's own

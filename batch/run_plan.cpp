@@ -2,14 +2,20 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <numeric>
 #include <unordered_map>
 
 #include "batch/enumerate_folder.h"
+#include "batch/name_pattern.h"
 #include "batch/operation.h"
+#include "batch/planning_facts.h"
+#include "batch/shard.h"
 #include "batch/source_names.h"
 #include "translation/catalogue.h"
+#include "batch/tree_walk.h"
 
 namespace vantrel::batch {
 
@@ -30,18 +36,35 @@ bool isFolderEntry(const RunRequest& request, const std::string& entry) {
   return request.mode == SourceMode::Auto && std::filesystem::is_directory(entry, error);
 }
 
-std::vector<std::string> listSources(const RunRequest& request, const Operation& operation, std::size_t& skipped) {
-  std::vector<std::string> sources;
+std::optional<FolderId> folderIdOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return FolderId{st.st_dev, st.st_ino};
+}
+
+std::vector<FoundFile> listSources(const RunRequest& request, const Operation& operation, std::size_t& skipped) {
+  std::vector<FoundFile> sources;
+  const auto destination = request.shape.recursive ? folderIdOf(request.destination) : std::nullopt;
   for (const std::string& entry : request.entries) {
     if (!isFolderEntry(request, entry)) {
-      sources.push_back(entry);
+      const auto slash = entry.find_last_of('/');
+      sources.push_back({entry, static_cast<std::uint32_t>(slash == std::string::npos ? 0 : slash + 1)});
       continue;
     }
-    std::vector<std::string> found;
-    EnumerateFolder(entry, operation.folderPattern(), found, &skipped);
-    for (std::string& path : found) {
-      if (operation.acceptsFolderFile(path, request.mode)) {
-        sources.push_back(std::move(path));
+    std::vector<FoundFile> found;
+    if (request.shape.recursive) {
+      WalkTree(entry, operation.folderPattern(), found, &skipped, destination);
+    } else {
+      std::vector<std::string> paths;
+      EnumerateFolder(entry, operation.folderPattern(), paths, &skipped);
+      for (std::string& path : paths) {
+        const auto relativeAt = static_cast<std::uint32_t>(path.find_last_of('/') + 1);
+        found.push_back({std::move(path), relativeAt});
+      }
+    }
+    for (FoundFile& file : found) {
+      if (operation.acceptsFolderFile(file.path, request.mode)) {
+        sources.push_back(std::move(file));
       } else {
         ++skipped;
       }
@@ -50,27 +73,96 @@ std::vector<std::string> listSources(const RunRequest& request, const Operation&
   return sources;
 }
 
+// Each picture's position in the run's list sorted by source path, from 1.
+std::vector<std::size_t> sortedPositions(const std::vector<PlannedPicture>& pictures) {
+  std::vector<std::size_t> order(pictures.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return pictures[a].source < pictures[b].source; });
+  std::vector<std::size_t> position(pictures.size());
+  for (std::size_t i = 0; i < order.size(); ++i) position[order[i]] = i + 1;
+  return position;
+}
+
+// The result's path below the destination, or the reason there is none.
+Result<std::string> resultPathBelow(const FoundFile& source, const Operation& operation,
+                                    const std::optional<NamePattern>& pattern, std::size_t position) {
+  const std::string folder = RelativeFolderOf(source);
+  const std::string fileName = operation.outputFileName(source.path);
+  if (!pattern) return folder.empty() ? fileName : folder + "/" + fileName;
+  NameFields fields{.name = BaseNameOf(source.path), .dir = folder, .n = position};
+  if (pattern->usesSize()) {
+    const auto sourceSize = ProbeSourceSize(source.path);
+    const auto size = sourceSize ? operation.resultSize(*sourceSize) : std::nullopt;
+    if (!size) return Result<std::string>::failure(Tr("无法从文件头读出图片尺寸, 未处理"));
+    fields.width = size->width;
+    fields.height = size->height;
+  }
+  if (pattern->usesDate()) fields.date = CaptureDateOf(source.path);
+  auto stem = pattern->expand(fields);
+  if (!stem) return stem;
+  const std::string extension = ExtensionOf(fileName);
+  std::string below = pattern->usesDir() || folder.empty() ? stem.value() : folder + "/" + stem.value();
+  return extension.empty() ? below : below + "." + extension;
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 }  // namespace
 
 RunPlan PlanRun(const RunRequest& request, const Operation& operation) {
   RunPlan plan;
+  std::optional<NamePattern> pattern;
+  if (request.shape.namePattern) {
+    auto parsed = NamePattern::parse(*request.shape.namePattern);
+    if (!parsed) {
+      plan.refusal = parsed.error();
+      return plan;
+    }
+    pattern = std::move(parsed).value();
+  }
+
   std::map<FileId, std::size_t> sourceWithId;  // the picture each source file became
-  for (const std::string& source : listSources(request, operation, plan.skipped)) {
-    const auto id = idOf(source);
+  std::vector<FoundFile> listed = listSources(request, operation, plan.skipped);
+  std::vector<FoundFile> kept;  // the listed files that became pictures
+  kept.reserve(listed.size());
+  std::vector<std::size_t> duplicateOf;  // per note: the picture it names
+  for (FoundFile& source : listed) {
+    const auto id = idOf(source.path);
     if (id) {
       const auto [it, first] = sourceWithId.try_emplace(*id, plan.pictures.size());
       if (!first) {
         plan.notes.push_back({plan.pictures.size(),
-                              {source, Tr("与 ") + plan.pictures[it->second].source + Tr(" 是同一个文件, 只处理一次")}});
+                              {source.path, Tr("与 ") + plan.pictures[it->second].source + Tr(" 是同一个文件, 只处理一次")}});
+        duplicateOf.push_back(it->second);
         continue;
       }
     }
-    plan.pictures.push_back({source, OutputPathFor(request.destination, operation.outputFileName(source)), {}});
+    plan.pictures.push_back({source.path, {}, {}});
+    kept.push_back(std::move(source));
   }
+  std::vector<FoundFile>().swap(listed);
 
-  std::unordered_map<std::string, std::size_t> lastWithOutput;
+  const std::vector<std::size_t> positions = pattern ? sortedPositions(plan.pictures) : std::vector<std::size_t>{};
+  const std::size_t belowAt = OutputPathFor(request.destination, "").size();
+  for (std::size_t i = 0; i < plan.pictures.size(); ++i) {
+    auto below = resultPathBelow(kept[i], operation, pattern, pattern ? positions[i] : 0);
+    if (below) {
+      plan.pictures[i].output = OutputPathFor(request.destination, below.value());
+    } else {
+      plan.pictures[i].refusal = below.error();
+    }
+  }
+  std::vector<FoundFile>().swap(kept);
+
+  std::unordered_map<std::string_view, std::size_t> lastWithOutput;
+  std::vector<bool> ownSource(plan.pictures.size(), false);
   for (std::size_t i = 0; i < plan.pictures.size(); ++i) {
     PlannedPicture& picture = plan.pictures[i];
+    if (picture.refusal) continue;
     if (const auto outputId = idOf(picture.output)) {
       if (const auto it = sourceWithId.find(*outputId); it != sourceWithId.end()) {
         if (it->second != i) {
@@ -80,6 +172,7 @@ RunPlan PlanRun(const RunRequest& request, const Operation& operation) {
           picture.refusal = Tr("结果会覆盖源文件本身, 未处理 (要覆盖源文件, 请加 --overwrite-sources)");
         }
         if (picture.refusal) continue;
+        ownSource[i] = true;
       }
     }
     lastWithOutput[picture.output] = i;
@@ -88,8 +181,43 @@ RunPlan PlanRun(const RunRequest& request, const Operation& operation) {
     PlannedPicture& picture = plan.pictures[i];
     if (picture.refusal) continue;
     const std::size_t winner = lastWithOutput.at(picture.output);
-    if (winner != i)
+    if (winner != i) {
       picture.refusal = Tr("与后面的 ") + plan.pictures[winner].source + Tr(" 输出到同一个文件 ") + picture.output + Tr(", 未处理");
+      continue;
+    }
+    // The rules for sources above hold whatever the policy for other files says.
+    if (ownSource[i]) continue;
+    switch (request.shape.existing) {
+      case ExistingResults::Replace: break;
+      case ExistingResults::Skip: picture.keepExisting = exists(picture.output); break;
+      // Claimed even when free now: another run may be taking the same name.
+      case ExistingResults::Rename: picture.claimFreeName = true; break;
+    }
+  }
+  lastWithOutput.clear();
+
+  if (request.shape.shard && request.shape.shard->count > 1) {
+    const Shard shard = *request.shape.shard;
+    std::vector<std::size_t> newIndex(plan.pictures.size() + 1, SIZE_MAX);
+    std::vector<PlannedPicture> mine;
+    for (std::size_t i = 0; i < plan.pictures.size(); ++i) {
+      // A picture without a result path belongs where its source's name would.
+      const std::string& path = plan.pictures[i].output.empty() ? plan.pictures[i].source : plan.pictures[i].output;
+      const std::string_view below = plan.pictures[i].output.empty() ? std::string_view(path)
+                                                                      : std::string_view(path).substr(belowAt);
+      if (ShardOf(below, shard.count) != shard.index) continue;
+      newIndex[i] = mine.size();
+      mine.push_back(std::move(plan.pictures[i]));
+    }
+    std::vector<std::pair<std::size_t, PictureNote>> notes;
+    for (std::size_t n = 0; n < plan.notes.size(); ++n) {
+      if (newIndex[duplicateOf[n]] == SIZE_MAX) continue;
+      notes.push_back({newIndex[duplicateOf[n]], std::move(plan.notes[n].second)});
+    }
+    plan.pictures = std::move(mine);
+    plan.notes = std::move(notes);
+    // Counted once over all shards.
+    if (shard.index != 0) plan.skipped = 0;
   }
   return plan;
 }

@@ -17,6 +17,10 @@ struct PlannedPicture {
   std::string output;
   // Set when the picture is not to be processed: its failure in the report.
   std::optional<std::string> refusal;
+  // A file that is not a source already holds the output name and stays.
+  bool keepExisting = false;
+  // The result takes the first free name of "name.ext", "name (2).ext", ...
+  bool claimFreeName = false;
 };
 
 // What a run is to do, decided before any picture is read: every output name
@@ -27,6 +31,8 @@ struct RunPlan {
   // the picture it comes before or belongs to.
   std::vector<std::pair<std::size_t, PictureNote>> notes;
   std::size_t skipped = 0;  // files of source folders the operation does not take
+  // Set when the run cannot be planned at all (a name pattern that is refused).
+  std::optional<std::string> refusal;
 };
 
 // Lists the folders and plans the pictures of a request:
@@ -35,7 +41,11 @@ struct RunPlan {
 // - a result that would replace its own source is refused unless the request
 //   allows it;
 // - of the rest, pictures landing on one output name: the last in source
-//   order wins, the earlier ones are refused naming it.
+//   order wins, the earlier ones are refused naming it;
+// - results that other files already hold follow request.shape.existing;
+// - with a shard, only the pictures whose result path falls in it stay.
+// Folders are walked with their subfolders when request.shape.recursive, and
+// each result lands in the same folder below the destination.
 RunPlan PlanRun(const RunRequest& request, const Operation& operation);
 
 }  // namespace vantrel::batch

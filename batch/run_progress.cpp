@@ -98,6 +98,15 @@ void RunProgress::skipped() {
   ++notStarted_;
 }
 
+void RunProgress::kept(std::size_t) {
+  std::lock_guard lock(mutex_);
+  ++done_;
+  ++kept_;
+  if (!observer_) return;
+  observer_->pictureFinished(done_, total_);
+  reportWorkLocked(static_cast<double>(done_));
+}
+
 void RunProgress::noted(std::size_t index, PictureNote note) {
   std::lock_guard lock(mutex_);
   notes_.push_back({index, std::move(note)});
@@ -166,6 +175,7 @@ void RunProgress::fill(RunReport& report) {
   for (auto& note : notes_) report.notes.push_back(std::move(note.second));
   report.written = written_.size();
   report.notStarted = notStarted_;
+  report.kept = kept_;
 }
 
 ProgressTicker::ProgressTicker(RunProgress& progress, std::chrono::milliseconds interval)

@@ -27,6 +27,8 @@ class RunProgress {
   void started(std::size_t index, double expectedSeconds = 1.0);
   void finished(std::size_t index, const std::string& source, const Status& status, imaging::MetadataNotes notes);
   void skipped();
+  // A picture whose result was already there and stays: done, not written.
+  void kept(std::size_t index);
   // A note about a source that is not a result's (a file reached twice).
   void noted(std::size_t index, PictureNote note);
   // A written result that did not reach the disk after all.
@@ -59,6 +61,7 @@ class RunProgress {
   std::unordered_map<std::size_t, Working> working_;
   double finishedSeconds_ = 0;
   double finishedExpected_ = 0;
+  std::size_t kept_ = 0;
   double reported_ = 0;
   std::vector<std::pair<std::size_t, PictureFailure>> failures_;
   std::vector<std::pair<std::size_t, PictureNote>> notes_;

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "batch/run_shape.h"
 #include "common/bytes.h"
 #include "imaging/operations/blended_watermark.h"
 #include "imaging/formats/codec.h"
@@ -68,6 +69,8 @@ struct RunRequest {
   // Whether a picture's result may replace the picture itself (destination =
   // its folder, same name). The window allows it; the command line asks for it.
   bool replaceOwnSources = true;
+  // Subfolders, result names, existing results, this machine's share.
+  RunShape shape;
 };
 
 }  // namespace vantrel::batch

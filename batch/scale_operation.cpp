@@ -54,6 +54,11 @@ class ScaleOperation final : public Operation {
     return imaging::FormatForExtension(ExtensionOf(path), {.aliases = mode == SourceMode::Auto}).has_value();
   }
 
+  std::optional<imaging::PictureSize> resultSize(imaging::PictureSize source) const override {
+    if (!params_.keepAspect) return imaging::PictureSize{params_.width, params_.height};
+    return imaging::PictureSize{percentOf(source.width, params_.percent), percentOf(source.height, params_.percent)};
+  }
+
   std::string outputFileName(const std::string& sourcePath) const override { return FileNameOf(sourcePath); }
 
   Result<Bytes> transform(const std::string& sourcePath, Bytes& source, imaging::MetadataNotes& notes) const override {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/files/folder_listing.h"
@@ -121,6 +122,56 @@ Status WriteFileAtomically(const std::string& path, ByteView bytes) {
     return failed(path, errno);
   }
   return ok ? Status{} : failed(path, error);
+}
+
+namespace {
+
+constexpr int kFreeNameAttempts = 10000;
+
+std::string numberedName(const std::string& path, int number) {
+  if (number == 1) return path;
+  const auto slash = path.find_last_of('/');
+  const auto dot = path.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const std::string suffix = " (" + std::to_string(number) + ")";
+  return hasExtension ? path.substr(0, dot) + suffix + path.substr(dot) : path + suffix;
+}
+
+// Gives temp the name unless a file holds it: renameat2 where the file system
+// has it, a hard link otherwise. EEXIST when the name is taken.
+bool claimName(const std::string& temp, const std::string& name) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  if (::link(temp.c_str(), name.c_str()) != 0) return false;
+  ::unlink(temp.c_str());
+  return true;
+}
+
+}  // namespace
+
+Result<std::string> WriteFileUnderFreeName(const std::string& path, ByteView bytes) {
+  std::string temp;
+  const int fd = createLockedTemporary(folderOf(path), temp);
+  if (fd < 0) return Result<std::string>::failure(failed(path, errno).error());
+  takeOverAttributes(fd, nullptr);
+  bool ok = writeAll(fd, bytes);
+  if (ok) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // FlushFile waits for it
+  std::string written;
+  int error = errno;
+  for (int number = 1; ok && written.empty() && number <= kFreeNameAttempts; ++number) {
+    const std::string name = numberedName(path, number);
+    if (claimName(temp, name)) {
+      written = name;
+    } else if (errno != EEXIST) {
+      ok = false;
+    }
+    error = errno;
+  }
+  if (ok && written.empty()) error = EEXIST;
+  if (written.empty()) ::unlink(temp.c_str());
+  if (::close(fd) != 0 && !written.empty()) return Result<std::string>::failure(failed(written, errno).error());
+  if (written.empty()) return Result<std::string>::failure(failed(path, error).error());
+  return written;
 }
 
 bool IsTemporaryFileName(const std::string& name) {

@@ -15,6 +15,12 @@ namespace vantrel::files {
 // leaves an existing file at path as it was.
 Status WriteFileAtomically(const std::string& path, ByteView bytes);
 
+// Writes bytes as a new file under the first free one of path,
+// "name (2).ext", "name (3).ext", ...: the finished temporary file takes the
+// name with an operation that fails when the name exists, so two writers
+// sharing a folder never take the same name. Returns the path written.
+Result<std::string> WriteFileUnderFreeName(const std::string& path, ByteView bytes);
+
 // Whether a file name is one of our temporary files (also those of older
 // versions, which carried the output name).
 bool IsTemporaryFileName(const std::string& name);

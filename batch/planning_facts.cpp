@@ -1,0 +1,43 @@
+#include "batch/planning_facts.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <span>
+#include <vector>
+
+#include "imaging/formats/codec.h"
+#include "imaging/metadata/capture_date.h"
+#include "platform/files/file_reader.h"
+
+namespace vantrel::batch {
+
+std::optional<imaging::PictureSize> ProbeSourceSize(const std::string& path) {
+  auto file = files::FileReader::open(path);
+  if (!file) return std::nullopt;
+  // Most headers sit in the first 64 KiB; a JPEG's frame header may follow a
+  // large EXIF block, so one more, bigger try.
+  thread_local std::vector<std::uint8_t> head;
+  for (const std::uint64_t limit : {std::uint64_t{64} << 10, std::uint64_t{1} << 20}) {
+    const auto bytes = static_cast<std::size_t>(std::min(file->size(), limit));
+    head.resize(bytes);
+    if (!file->readAt(0, std::span(head.data(), bytes))) return std::nullopt;
+    if (auto size = imaging::ProbePictureSize(ByteView(head.data(), bytes))) return size.value();
+    if (bytes == file->size()) break;
+  }
+  return std::nullopt;
+}
+
+std::string CaptureDateOf(const std::string& path) {
+  if (auto date = imaging::ReadCaptureDate(path)) return *date;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "00000000-000000";
+  std::tm local {};
+  ::localtime_r(&st.st_mtime, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+}  // namespace vantrel::batch

@@ -1,0 +1,12 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace vantrel::imaging {
+
+// The EXIF capture date (DateTimeOriginal) of a picture file as
+// "YYYYMMDD-HHMMSS", read from its metadata without decoding any pixel;
+// nullopt when the file has none or it is not a date.
+std::optional<std::string> ReadCaptureDate(const std::string& path);
+
+}  // namespace vantrel::imaging
