@@ -24,7 +24,7 @@ Result<NamePattern> NamePattern::parse(const std::string& text) {
   NamePattern pattern;
   std::string literal;  // all literal text, with placeholders as one letter, for the escape check
   auto addText = [&](char c) {
-    if (pattern.pieces_.empty() || pattern.pieces_.back().kind != Kind::Text) pattern.pieces_.push_back({Kind::Text});
+    if (pattern.pieces_.empty() || pattern.pieces_.back().kind != Kind::Text) pattern.pieces_.push_back({Kind::Text, {}, 0});
     pattern.pieces_.back().text += c;
     literal += c;
   };
@@ -50,7 +50,7 @@ Result<NamePattern> NamePattern::parse(const std::string& text) {
     const auto close = text.find('}', i);
     if (close == std::string::npos) return Result<NamePattern>::failure(Tr("--name: { 没有对应的 }"));
     const std::string field = text.substr(i + 1, close - i - 1);
-    Piece piece{Kind::Text};
+    Piece piece{Kind::Text, {}, 0};
     if (field == "name") {
       piece.kind = Kind::Name;
     } else if (field == "dir") {

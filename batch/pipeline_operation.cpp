@@ -73,7 +73,7 @@ class PipelineOperation final : public Operation {
 
   Result<Bytes> transform(const std::string& sourcePath, Bytes& source, imaging::MetadataNotes& notes) const override {
     const imaging::Format format = outputFormat_ ? *outputFormat_ : OutputFormatFor(sourcePath, source);
-    auto decoded = imaging::DecodePicture(source);
+    auto decoded = imaging::DecodePicture(source, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     imaging::GiveBuffer(std::move(source));  // kept for the next picture
     imaging::PictureMetadata metadata = std::move(decoded->metadata());
@@ -108,7 +108,7 @@ class PipelineOperation final : public Operation {
       if (size->width * static_cast<std::int64_t>(picture.height()) !=
           size->height * static_cast<std::int64_t>(picture.width()))
         whole = false;
-      return imaging::ScaleBitmap(picture, size->width, size->height);
+      return imaging::ScalePicture(picture, size->width, size->height);
     }
     const auto& params = std::get<WatermarkParams>(step.params);
     if (params.left >= picture.width() || params.top >= picture.height())
@@ -121,7 +121,7 @@ class PipelineOperation final : public Operation {
       if (!flat) return flat;
       stamped = std::move(flat).value();
     }
-    if (const Status status = imaging::StampWatermark(stamped, *step.watermark, params.left, params.top); !status)
+    if (const Status status = imaging::CompositeWatermark(stamped, *step.watermark, params.left, params.top); !status)
       return Result<imaging::Bitmap>::failure(status.error());
     return stamped;
   }

@@ -90,7 +90,7 @@ Result<std::string> resultPathBelow(const FoundFile& source, const Operation& op
   const std::string folder = RelativeFolderOf(source);
   const std::string fileName = operation.outputFileName(source.path);
   if (!pattern) return folder.empty() ? fileName : folder + "/" + fileName;
-  NameFields fields{.name = BaseNameOf(source.path), .dir = folder, .n = position};
+  NameFields fields{.name = BaseNameOf(source.path), .dir = folder, .n = position, .width = 0, .height = 0, .date = {}};
   if (pattern->usesSize()) {
     const auto sourceSize = ProbeSourceSize(source.path);
     const auto size = sourceSize ? operation.resultSize(*sourceSize) : std::nullopt;
