@@ -10,6 +10,9 @@ namespace vantrel::pickers {
 // The watermark image with its pure white made transparent: the pixels the
 // batch watermark stamps, and only those.
 QImage StampedPixels(const Bytes& watermarkImage);
+// A text drawn with alpha (32-bit, Bitmap's layout) as a blended run lays it
+// on: each alpha scaled by opacity percent.
+QImage BlendedPixels(const Bytes& withAlpha, int opacity);
 
 // Shows the watermark text as the batch watermark will stamp it: the shared
 // watermark drawing, anchored at the widget's top-left corner, letting what
@@ -20,7 +23,9 @@ class WatermarkLabel : public QWidget {
  public:
   explicit WatermarkLabel(QWidget* parent = nullptr);
 
-  void setWatermark(const text::WatermarkText& watermark);
+  // blendOpacity 0 to 100 shows the text as a blended run lays it on: its
+  // anti-aliased alpha at that opacity, its drawn pixels from the corner.
+  void setWatermark(const text::WatermarkText& watermark, int blendOpacity = -1);
   // The 688 x 264 watermark image (24-bit BMP file) behind what is shown.
   const Bytes& watermarkImage() const { return image_; }
 

@@ -18,6 +18,7 @@ struct PositionPickerContext {
   bool fileMode = true;
   QStringList sourceEntries;
   text::WatermarkText watermark;  // the live settings, at the unscaled size
+  int blendOpacity = -1;  // 0 to 100 when the run blends the text by its alpha; -1: the colour key
   QLineEdit* left = nullptr;  // the main window's watermark left and top boxes
   QLineEdit* top = nullptr;
 };

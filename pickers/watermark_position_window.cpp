@@ -29,7 +29,7 @@ WatermarkPositionWindow::WatermarkPositionWindow(const PositionPickerContext& co
   text::WatermarkText overlay = context.watermark;
   overlayFontSize_ = OverlayFontSize(fit, context.watermark.pointSize);
   overlay.pointSize = overlayFontSize_;
-  ui_->透明标签1->setWatermark(overlay);
+  ui_->透明标签1->setWatermark(overlay, context.blendOpacity);
 
   box->installEventFilter(this);
   ui_->透明标签1->installEventFilter(this);

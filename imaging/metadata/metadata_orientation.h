@@ -3,13 +3,9 @@
 
 namespace vantrel::imaging {
 
-// The EXIF orientation (1 to 8) the metadata gives the pixels; 1 when it
-// gives none or a value outside 1 to 8.
-int OrientationOf(const PictureMetadata& metadata);
-
-// Marks the pixels as upright: the EXIF and XMP orientation fields, where
-// present, say 1. EXIF that cannot be updated is dropped with a note, since a
-// stale tag would turn the upright picture once more.
-void MarkUpright(PictureMetadata& metadata);
+// Makes the XMP orientation field (tiff:Orientation), where present, say 1,
+// for pixels turned upright; the EXIF tag is exif_orientation.h's. XMP that
+// does not parse is left as it came.
+void MarkXmpUpright(PictureMetadata& metadata);
 
 }  // namespace vantrel::imaging

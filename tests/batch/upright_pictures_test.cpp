@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "batch/operation.h"
-#include "imaging/metadata/metadata_orientation.h"
+#include "imaging/metadata/exif_orientation.h"
 #include "imaging/operations/crop_bitmap.h"
-#include "imaging/operations/orientation.h"
+#include "imaging/pixels/turn_picture.h"
 #include "imaging/operations/watermark_compositor.h"
 #include "imaging/support/orientation_exif.h"
 #include "support/operation_fixtures.h"
@@ -24,12 +24,12 @@ imaging::Bitmap shown() {
   return Painted(12, 8, [](int x, int y) { return Colour{static_cast<std::uint8_t>(x * 20), static_cast<std::uint8_t>(y * 30), 9}; });
 }
 
-// How a camera stores shown() under each orientation. The turn itself is the
-// imaging tests' concern; here every orientation is its own inverse but the
-// two quarter turns, which undo each other.
+// How a camera stores shown() under each orientation. The turn itself is
+// TurnPicture's tests' concern; here every orientation is its own inverse but
+// the two quarter turns, which undo each other.
 imaging::Bitmap storedAs(int orientation) {
   const int inverse = orientation == 6 ? 8 : orientation == 8 ? 6 : orientation;
-  auto stored = imaging::OrientBitmap(shown(), inverse);
+  auto stored = imaging::TurnPicture(shown(), inverse);
   EXPECT_TRUE(stored);
   return std::move(stored).value();
 }
@@ -71,7 +71,7 @@ TEST(UprightPictures, CropMeasuresThePictureAsItIsShownInAllEightOrientations) {
     SCOPED_TRACE(orientation);
     const imaging::Bitmap result = runOne(testing::CropAt(2, 1, 5, 4), writeSource(dir, orientation), out, true);
     EXPECT_TRUE(samePixels(result, expected));
-    EXPECT_EQ(imaging::OrientationOf(result.metadata()), 1);
+    EXPECT_EQ(imaging::ExifOrientation(result.metadata().exif), 1);
   }
 }
 
@@ -90,7 +90,7 @@ TEST(UprightPictures, WatermarkLandsWhereItIsAskedOnThePictureAsShown) {
     SCOPED_TRACE(orientation);
     const imaging::Bitmap result = runOne(params, writeSource(dir, orientation), out, true);
     EXPECT_TRUE(samePixels(result, expected));
-    EXPECT_EQ(imaging::OrientationOf(result.metadata()), 1);
+    EXPECT_EQ(imaging::ExifOrientation(result.metadata().exif), 1);
   }
 }
 
@@ -99,7 +99,7 @@ TEST(UprightPictures, WithoutAutoOrientThePixelsStayAsStoredAndKeepTheirTag) {
   const std::string out = Folder(dir, "out");
   const imaging::Bitmap result = runOne(testing::CropAt(0, 0, 8, 12), writeSource(dir, 6), out, false);
   EXPECT_TRUE(samePixels(result, storedAs(6)));
-  EXPECT_EQ(imaging::OrientationOf(result.metadata()), 6);
+  EXPECT_EQ(imaging::ExifOrientation(result.metadata().exif), 6);
 }
 
 TEST(UprightPictures, ScaleAndConvertTurnToo) {

@@ -1,11 +1,11 @@
 #include "imaging/operations/orientation.h"
-#include "imaging/metadata/metadata_orientation.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "codec_test_pictures.h"
+#include "imaging/metadata/exif_orientation.h"
 #include "support/orientation_exif.h"
 
 namespace vantrel::imaging {
@@ -24,9 +24,8 @@ Bitmap numbered(int width, int height, int channels = 3) {
 
 // The elementary moves, each written on its own.
 Bitmap moved(const Bitmap& from, bool swap, const std::function<std::pair<int, int>(int, int, int, int)>& source) {
-  Bitmap to = Bitmap::create(swap ? from.height() : from.width(), swap ? from.width() : from.height(),
-                             from.channels())
-                  .value();
+  Bitmap to =
+      Bitmap::create(swap ? from.height() : from.width(), swap ? from.width() : from.height(), from.channels()).value();
   for (int y = 0; y < to.height(); ++y)
     for (int x = 0; x < to.width(); ++x) {
       const auto [sx, sy] = source(x, y, from.width(), from.height());
@@ -34,35 +33,37 @@ Bitmap moved(const Bitmap& from, bool swap, const std::function<std::pair<int, i
     }
   return to;
 }
-Bitmap mirrored(const Bitmap& b) { return moved(b, false, [](int x, int y, int w, int) { return std::pair{w - 1 - x, y}; }); }
-Bitmap flipped(const Bitmap& b) { return moved(b, false, [](int x, int y, int, int h) { return std::pair{x, h - 1 - y}; }); }
-Bitmap transposed(const Bitmap& b) { return moved(b, true, [](int x, int y, int, int) { return std::pair{y, x}; }); }
+Bitmap mirrored(const Bitmap& b) {
+  return moved(b, false, [](int x, int y, int w, int) { return std::pair{w - 1 - x, y}; });
+}
+Bitmap flipped(const Bitmap& b) {
+  return moved(b, false, [](int x, int y, int, int h) { return std::pair{x, h - 1 - y}; });
+}
+Bitmap transposed(const Bitmap& b) {
+  return moved(b, true, [](int x, int y, int, int) { return std::pair{y, x}; });
+}
 Bitmap quarterClockwise(const Bitmap& b) { return mirrored(transposed(b)); }
 
 // How a camera stores a picture it shows as `shown` under each orientation:
 // the inverse of what the tag asks a viewer to do.
 Bitmap storedAs(const Bitmap& shown, int orientation) {
   switch (orientation) {
-    case 2: return mirrored(shown);
-    case 3: return mirrored(flipped(shown));
-    case 4: return flipped(shown);
-    case 5: return transposed(shown);
-    case 6: return quarterClockwise(quarterClockwise(quarterClockwise(shown)));  // a quarter anticlockwise
-    case 7: return quarterClockwise(quarterClockwise(transposed(shown)));
-    case 8: return quarterClockwise(shown);
-    default: return shown;
-  }
-}
-
-TEST(OrientBitmap, ShowsEachOfTheEightOrientationsUpright) {
-  for (int channels : {3, 4}) {
-    const Bitmap shown = numbered(5, 3, channels);
-    for (int orientation = 1; orientation <= 8; ++orientation) {
-      SCOPED_TRACE(::testing::Message() << "orientation " << orientation << ", " << channels << " channels");
-      const Bitmap stored = storedAs(shown, orientation);
-      const Bitmap upright = testing::ValueOrFail(OrientBitmap(stored, orientation));
-      EXPECT_TRUE(testing::SamePixels(upright, shown));
-    }
+    case 2:
+      return mirrored(shown);
+    case 3:
+      return mirrored(flipped(shown));
+    case 4:
+      return flipped(shown);
+    case 5:
+      return transposed(shown);
+    case 6:
+      return quarterClockwise(quarterClockwise(quarterClockwise(shown)));  // a quarter anticlockwise
+    case 7:
+      return quarterClockwise(quarterClockwise(transposed(shown)));
+    case 8:
+      return quarterClockwise(shown);
+    default:
+      return shown;
   }
 }
 
@@ -72,11 +73,21 @@ TEST(AutoOrient, TurnsByTheTagAndMarksTheResultUpright) {
     SCOPED_TRACE(orientation);
     Bitmap picture = storedAs(shown, orientation);
     picture.metadata().exif = OrientationExif(static_cast<std::uint16_t>(orientation));
-    EXPECT_EQ(OrientationOf(picture.metadata()), orientation);
+    const std::string xmp =
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+        "<rdf:Description xmlns:tiff='http://ns.adobe.com/tiff/1.0/' tiff:Orientation='" +
+        std::to_string(orientation) + "'/></rdf:RDF></x:xmpmeta>";
+    picture.metadata().xmp.assign(xmp.begin(), xmp.end());
+    EXPECT_EQ(ExifOrientation(picture.metadata().exif), orientation);
     ASSERT_TRUE(AutoOrient(picture));
     EXPECT_TRUE(testing::SamePixels(picture, shown));
-    EXPECT_EQ(OrientationOf(picture.metadata()), 1);
+    EXPECT_EQ(ExifOrientation(picture.metadata().exif), 1);
     EXPECT_FALSE(picture.metadata().exif.empty());
+    const std::string after(picture.metadata().xmp.begin(), picture.metadata().xmp.end());
+    EXPECT_TRUE(after.find("Orientation=\"1\"") != std::string::npos ||
+                after.find("Orientation='1'") != std::string::npos ||
+                after.find("<tiff:Orientation>1</tiff:Orientation>") != std::string::npos)
+        << after;
   }
 }
 
