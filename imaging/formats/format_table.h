@@ -74,7 +74,8 @@ inline constexpr MetadataKinds kCameraMetadata{.exif = true, .xmp = true, .icc =
 
 // In the order the window lists the formats.
 inline constexpr FormatRow kFormats[] = {
-    {Format::Jpeg, ".jpg", {"jpeg", "jpe", "jfif", "jif"}, {{{0, "\xFF\xD8\xFF"}}}, kCameraMetadata, false,
+    // SOI alone: the decoder reads a file whose SOI is followed by stray bytes, with a note.
+    {Format::Jpeg, ".jpg", {"jpeg", "jpe", "jfif", "jif"}, {{{0, "\xFF\xD8"}}}, kCameraMetadata, false,
      DecodeJpeg, ProbeJpeg, ReadJpegMetadata, AddJpegMetadata, EncodeJpeg, DecodeJpegNoting},
     {Format::Bmp, ".bmp", {}, {{{0, "BM"}}}, kNoMetadata, false,
      DecodeBmp, ProbeBmp, nullptr, nullptr, EncodeBmp},

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "imaging/formats/bmp/bmp24_layout.h"
+#include "imaging/pixels/bmp_file_header.h"
 #include "translation/catalogue.h"
 
 namespace vantrel::imaging {
@@ -25,7 +26,7 @@ std::uint8_t over(unsigned c, unsigned a, unsigned p, unsigned q, unsigned* alph
 
 Result<PreparedWatermark> PreparedWatermark::fromBmp(ByteView bmp, std::uint32_t keyColour) {
   // A picture with alpha comes as Bitmap lays it out: 32 bits, 54-byte header.
-  if (bmp.size() > 30 && bmp[28] == 32) {
+  if (const auto header = ReadBmpFileHeader(bmp); header && header->bitCount == 32) {
     auto picture = Bitmap::adopt(Bytes(bmp.begin(), bmp.end()));
     if (!picture) return Result<PreparedWatermark>::failure(Tr("水印图片无效: ") + picture.error());
     PreparedWatermark prepared;

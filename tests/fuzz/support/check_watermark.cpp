@@ -44,8 +44,14 @@ std::string CheckWatermark(ByteView input) {
 
   auto result = testing::StampedCopy(picture, mark, left, top);
   const auto p = imaging::ReadBmp24Layout(picture);
+  if (!p) return result ? "composited a picture that is not a 24-bit BMP" : std::string();
   const auto m = imaging::ReadBmp24Layout(mark);
-  if (!p || !m) return result ? "composited a picture that is not a 24-bit BMP" : std::string();
+  if (!m) {
+    // A watermark with alpha (32 bits, as Bitmap lays it out) is laid on by
+    // its alpha, which the stamp below does not model.
+    if (imaging::Bitmap::adopt(Bytes(mark.begin(), mark.end()))) return {};
+    return result ? "composited with a watermark that is not a BMP it takes" : std::string();
+  }
   if (!result) return "refused two 24-bit BMPs: " + result.error();
   if (result.value() != referenceComposite(picture, mark, left, top, p.value(), m.value()))
     return "composite differs from the pixel-by-pixel stamp";
