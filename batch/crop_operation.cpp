@@ -38,6 +38,15 @@ class CropOperation final : public Operation {
     return imaging::PictureSize{clipped->width, clipped->height};
   }
 
+  Status applyToPicture(imaging::Bitmap& picture, imaging::Format, imaging::MetadataNotes&,
+                        bool& whole) const override {
+    auto cut = imaging::CropBitmap(picture, rect_);
+    if (!cut) return Status::failure(cut.error());
+    whole = whole && cut->width() == picture.width() && cut->height() == picture.height();
+    picture = std::move(cut).value();
+    return {};
+  }
+
   std::string outputFileName(const std::string& sourcePath) const override {
     if (!params_.outputExtension) return FileNameOf(sourcePath);
     return BaseNameOf(sourcePath) + *params_.outputExtension;

@@ -7,6 +7,7 @@
 #include "common/bytes.h"
 #include "common/result.h"
 #include "imaging/formats/codec_types.h"
+#include "imaging/pixels/bitmap.h"
 #include "imaging/pixels/picture_metadata.h"
 
 namespace vantrel::batch {
@@ -39,6 +40,14 @@ class Operation {
   virtual std::optional<Result<Bytes>> transformPartly(const std::string& /*sourcePath*/,
                                                        imaging::MetadataNotes& /*notes*/) const {
     return std::nullopt;
+  }
+  // The operation's pixel work on a decoded picture, for a run of several
+  // steps that decodes once and encodes once; output is the format the run
+  // writes. whole is cleared when the picture no longer shows all of the
+  // source at its shape. An operation without pixel work (convert) refuses.
+  virtual Status applyToPicture(imaging::Bitmap& /*picture*/, imaging::Format /*output*/,
+                                imaging::MetadataNotes& /*notes*/, bool& /*whole*/) const {
+    return Status::failure("not a step");
   }
   // Shown when the run ends.
   virtual std::string completionText() const = 0;

@@ -55,8 +55,19 @@ class ScaleOperation final : public Operation {
   }
 
   std::optional<imaging::PictureSize> resultSize(imaging::PictureSize source) const override {
-    if (!params_.keepAspect) return imaging::PictureSize{params_.width, params_.height};
-    return imaging::PictureSize{percentOf(source.width, params_.percent), percentOf(source.height, params_.percent)};
+    const imaging::ScaleGeometry geometry = geometryFor(params_, source.width, source.height);
+    if (geometry.width <= 0 || geometry.height <= 0) return std::nullopt;
+    return imaging::PictureSize{geometry.width, geometry.height};
+  }
+
+  Status applyToPicture(imaging::Bitmap& picture, imaging::Format, imaging::MetadataNotes&,
+                        bool& whole) const override {
+    const imaging::ScaleGeometry geometry = geometryFor(params_, picture.width(), picture.height());
+    auto scaled = imaging::ResizeBitmap(picture, params_.filter, geometry);
+    if (!scaled) return Status::failure(scaled.error());
+    whole = whole && geometry.wholePicture();
+    picture = std::move(scaled).value();
+    return {};
   }
 
   std::string outputFileName(const std::string& sourcePath) const override { return FileNameOf(sourcePath); }

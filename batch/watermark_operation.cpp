@@ -46,13 +46,25 @@ class WatermarkOperation final : public Operation {
 
   std::string outputFileName(const std::string& sourcePath) const override { return FileNameOf(sourcePath); }
 
+  Status applyToPicture(imaging::Bitmap& picture, imaging::Format output, imaging::MetadataNotes& notes,
+                        bool&) const override {
+    if (!watermark_ && !blended_) return Status::failure(check().value_or(""));
+    noteMiss(picture.width(), picture.height(), notes);
+    if (picture.hasAlpha() && !imaging::FormatHoldsAlpha(output)) {
+      imaging::PictureMetadata metadata = std::move(picture.metadata());
+      auto flat = imaging::FlattenOntoWhite(picture);
+      if (!flat) return Status::failure(flat.error());
+      picture = std::move(flat).value();
+      picture.metadata() = std::move(metadata);
+    }
+    return watermark_ ? imaging::CompositeWatermark(picture, *watermark_, left_, top_)
+                      : blended_->stampOnto(picture, left_, top_);
+  }
+
   Result<Bytes> transform(const std::string& sourcePath, Bytes& source, imaging::MetadataNotes& notes) const override {
     if (!watermark_ && !blended_) return Result<Bytes>::failure(check().value_or(""));
     const imaging::Format format = OutputFormatFor(sourcePath, source);
-    // Negative offsets count as 0: a watermark misses a picture only to its right or below it.
-    if (const auto size = imaging::ProbePictureSize(source); size && (left_ >= size->width || top_ >= size->height))
-      notes.push_back(Tr("水印位置 (") + std::to_string(left_) + ", " + std::to_string(top_) + Tr(") 在图片 (") +
-                      std::to_string(size->width) + "×" + std::to_string(size->height) + Tr(") 之外, 图片未加水印"));
+    if (const auto size = imaging::ProbePictureSize(source)) noteMiss(size->width, size->height, notes);
     // A 24-bit BMP written back as BMP is stamped where it lies: headers,
     // padding and every other byte stay as they are. (A BMP has no EXIF
     // orientation to turn it by.)
@@ -82,6 +94,13 @@ class WatermarkOperation final : public Operation {
   std::string completionText() const override { return Tr("水印添加完毕!"); }
 
  private:
+  // Negative offsets count as 0: a watermark misses a picture only to its right or below it.
+  void noteMiss(std::int32_t width, std::int32_t height, imaging::MetadataNotes& notes) const {
+    if (left_ < width && top_ < height) return;
+    notes.push_back(Tr("水印位置 (") + std::to_string(left_) + ", " + std::to_string(top_) + Tr(") 在图片 (") +
+                    std::to_string(width) + "×" + std::to_string(height) + Tr(") 之外, 图片未加水印"));
+  }
+
   std::int32_t left_;
   std::int32_t top_;
   imaging::EncodeOptions encode_;

@@ -7,6 +7,7 @@
 #include "batch/convert_operation.h"
 #include "cli/argument_reader.h"
 #include "cli/picture_options.h"
+#include "cli/run_arguments.h"
 #include "imaging/formats/format_table.h"
 #include "common/ascii_case.h"
 #include "translation/catalogue.h"
@@ -75,6 +76,7 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
     command.help = true;
     return command;
   }
+  if (verbText == "run") return ParseRunArguments(std::vector<std::string>(argv + 2, argv + argc));
   Verb verb;
   if (verbText == "convert") verb = Verb::Convert;
   else if (verbText == "scale") verb = Verb::Scale;
@@ -195,6 +197,7 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
       ok = in.takeValue(arg, path);
       command.watermarkImagePath = path;
     } else if (TakePictureOption(pictureVerb, arg, in, pictureOptions, ok)) {
+    } else if (TakeShapeOption(arg, in, command.shapeOptions, ok)) {
     } else if (arg.size() > 1 && arg[0] == '-') {
       return Result<Command>::failure(Tr("未知的选项: ") + arg);
     } else {
@@ -204,7 +207,7 @@ Result<Command> ParseArguments(int argc, const char* const* argv) {
   }
 
   if (!outputGiven) return Result<Command>::failure(Tr("缺少 -o DIR (目标文件夹)"));
-  if (command.request.entries.empty()) return Result<Command>::failure(Tr("缺少 SOURCE (图片文件或文件夹)"));
+  if (command.request.entries.empty() && !command.shapeOptions.filesFrom) return Result<Command>::failure(Tr("缺少 SOURCE (图片文件或文件夹)"));
   switch (verb) {
     case Verb::Convert:
       if (convert.targetExtension.empty()) return Result<Command>::failure(Tr("convert 需要 --to EXT"));

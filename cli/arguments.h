@@ -3,6 +3,7 @@
 #include <string>
 
 #include "batch/run_request.h"
+#include "cli/shape_options.h"
 #include "common/result.h"
 #include "text/watermark_text.h"
 
@@ -16,6 +17,16 @@ struct Command {
   // watermark only: the text to render, or the picture to stamp.
   std::optional<text::WatermarkText> watermarkText;
   std::optional<std::string> watermarkImagePath;
+  // Trees, names, existing results, lists, shards, the report, the preview.
+  ShapeOptions shapeOptions;
+  // run only: its steps in order, and the format it writes.
+  struct Step {
+    batch::OperationParams params;
+    std::optional<text::WatermarkText> watermarkText;
+    std::optional<std::string> watermarkImagePath;
+  };
+  std::vector<Step> steps;
+  std::optional<std::string> runExtension;
 };
 
 // Parses argv[1..]; the failure names what is wrong with the arguments.

@@ -10,7 +10,14 @@
 #include <mutex>
 #include <string>
 
+#include "batch/files_from.h"
+#include "batch/json_report.h"
+#include "batch/operation.h"
+#include "batch/pipeline_operation.h"
 #include "batch/run.h"
+#include "batch/run_plan.h"
+#include "cli/dry_run.h"
+#include "cli/shape_options.h"
 #include "cli/arguments.h"
 #include "cli/picture_options.h"
 #include "cli/summary.h"
@@ -66,8 +73,22 @@ class TerminalObserver final : public batch::RunObserver {
 };
 
 int usageError(const std::string& message) {
-  std::fprintf(stderr, "vantrel-batch: %s\n\n%s%s", message.c_str(), Tr(kUsage), Tr(kPictureUsage));
+  std::fprintf(stderr, "vantrel-batch: %s\n\n%s%s%s", message.c_str(), Tr(kUsage), Tr(kPictureUsage), Tr(kShapeUsage));
   return 2;
+}
+
+// Renders or loads the watermark picture of a watermark step; the failure, if any.
+std::optional<std::string> prepareWatermark(batch::OperationParams& params,
+                                            const std::optional<text::WatermarkText>& text,
+                                            const std::optional<std::string>& imagePath) {
+  auto* watermark = std::get_if<batch::WatermarkParams>(&params);
+  if (!watermark) return std::nullopt;
+  // A blended text watermark is drawn on transparency, with its edges in the alpha.
+  const bool blended = watermark->blend.has_value();
+  auto image = imagePath ? LoadWatermarkPicture(*imagePath) : RenderTextWatermark(*text, blended);
+  if (!image) return image.error();
+  watermark->watermarkImage = std::move(image).value();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -81,21 +102,34 @@ int RunCommandLine(int argc, char** argv) {
   if (command.help) {
     std::fputs(Tr(kUsage), stdout);
     std::fputs(Tr(kPictureUsage), stdout);
+    std::fputs(Tr(kShapeUsage), stdout);
     return 0;
   }
 
-  if (auto* watermark = std::get_if<batch::WatermarkParams>(&command.request.operation)) {
-    // A blended text watermark is drawn on transparency, with its edges in the alpha.
-    const bool blended = watermark->blend.has_value();
-    auto image = command.watermarkImagePath ? LoadWatermarkPicture(*command.watermarkImagePath)
-                                            : RenderTextWatermark(*command.watermarkText, blended);
-    if (!image) return usageError(image.error());
-    watermark->watermarkImage = std::move(image).value();
+  if (auto failed = prepareWatermark(command.request.operation, command.watermarkText, command.watermarkImagePath))
+    return usageError(*failed);
+  std::vector<batch::OperationParams> steps;
+  for (Command::Step& step : command.steps) {
+    if (auto failed = prepareWatermark(step.params, step.watermarkText, step.watermarkImagePath))
+      return usageError(*failed);
+    steps.push_back(std::move(step.params));
   }
-  if (auto refusal = batch::CheckRequest(command.request)) {
+  if (command.shapeOptions.filesFrom) {
+    auto listed = batch::ReadFileList(*command.shapeOptions.filesFrom, command.shapeOptions.nulSeparated);
+    if (!listed) return usageError(listed.error());
+    for (std::string& path : listed.value()) command.request.entries.push_back(std::move(path));
+    if (command.request.entries.empty()) return usageError(Tr("缺少 SOURCE (图片文件或文件夹)"));
+  }
+  command.request.shape = command.shapeOptions.shape;
+  const auto operation = command.steps.empty()
+                             ? batch::MakeOperation(command.request.operation, command.request.encode)
+                             : batch::MakePipelineOperation(steps, command.runExtension, command.request.encode);
+  auto refusal = command.steps.empty() ? batch::CheckRequest(command.request) : operation->check();
+  if (refusal) {
     std::fprintf(stderr, "vantrel-batch: %s\n", refusal->c_str());
     return 2;
   }
+  if (command.shapeOptions.dryRun) return PrintPlan(batch::PlanRun(command.request, *operation));
 
   // A script names the folder it wants; make it, as other batch tools do.
   std::error_code folderError;
@@ -106,9 +140,17 @@ int RunCommandLine(int argc, char** argv) {
     return 2;
   }
 
-  TerminalObserver observer(!command.quiet && ::isatty(STDERR_FILENO));
+  TerminalObserver terminal(!command.quiet && ::isatty(STDERR_FILENO));
+  batch::RunObserver* observer = &terminal;
+  std::unique_ptr<batch::JsonLinesReport> machineReport;
+  if (command.shapeOptions.reportPath) {
+    auto opened = batch::JsonLinesReport::open(*command.shapeOptions.reportPath, &terminal);
+    if (!opened) return usageError(opened.error());
+    machineReport = std::move(opened).value();
+    observer = machineReport.get();
+  }
   const auto start = std::chrono::steady_clock::now();
-  batch::RunReport report = batch::RunBatch(command.request, &observer, &interrupted);
+  batch::RunReport report = batch::RunOperation(command.request, *operation, observer, &interrupted);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   report.cancelled = report.cancelled || interrupted.load();

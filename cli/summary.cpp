@@ -17,6 +17,7 @@ void PrintSummary(const batch::RunReport& report, double seconds, bool quiet) {
       std::printf(Tr("%s: 写入 %zu 个, 失败 %zu 个"), report.completionText.c_str(), report.written,
                   report.failures.size());
     }
+    if (report.kept > 0) std::printf(Tr(", 跳过 %zu 个已存在的结果"), report.kept);
     if (report.skipped > 0) std::printf(Tr(", 跳过 %zu 个其他文件"), report.skipped);
     std::printf(Tr(", 用时 %.2f 秒\n"), seconds);
   }

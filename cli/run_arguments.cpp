@@ -1,0 +1,75 @@
+#include "cli/run_arguments.h"
+
+#include <algorithm>
+
+#include "translation/catalogue.h"
+
+namespace vantrel::cli {
+
+using translation::Tr;
+
+namespace {
+
+bool isStepVerb(const std::string& word) { return word == "crop" || word == "scale" || word == "watermark"; }
+
+// One step read as its single command would read it, with the run's common
+// options; a step before the last gets a stand-in destination and source.
+Result<Command> parseStep(const std::vector<std::string>& step, const std::vector<std::string>& common, bool last) {
+  std::vector<std::string> words{"vantrel-batch"};
+  words.insert(words.end(), step.begin(), step.end());
+  words.insert(words.end(), common.begin(), common.end());
+  if (!last) words.insert(words.end(), {"-o", ".", "."});
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  return ParseArguments(static_cast<int>(argv.size()), argv.data());
+}
+
+}  // namespace
+
+Result<Command> ParseRunArguments(const std::vector<std::string>& args) {
+  const auto firstStep = std::find_if(args.begin(), args.end(), isStepVerb);
+  const std::vector<std::string> common(args.begin(), firstStep);
+  if (std::find(common.begin(), common.end(), "-h") != common.end() ||
+      std::find(common.begin(), common.end(), "--help") != common.end()) {
+    Command help;
+    help.help = true;
+    return help;
+  }
+  if (firstStep == args.end()) return Result<Command>::failure(Tr("run 需要至少一个步骤 (crop, scale 或 watermark)"));
+
+  std::vector<std::vector<std::string>> steps{{}};
+  std::optional<std::string> extension;
+  for (auto it = firstStep; it != args.end(); ++it) {
+    if (*it == "--then") {
+      if (std::next(it) == args.end() || !isStepVerb(*std::next(it)))
+        return Result<Command>::failure(Tr("--then 后面需要 crop, scale 或 watermark"));
+      steps.emplace_back();
+    } else if (*it == "--to") {
+      if (std::next(it) == args.end()) return Result<Command>::failure(Tr("--to 缺少参数值"));
+      const auto normal = NormalizeTargetExtension(*++it);
+      if (!normal) return Result<Command>::failure(Tr("--to 不是支持的格式: ") + *it);
+      extension = normal;
+    } else {
+      steps.back().push_back(*it);
+    }
+  }
+
+  Command run;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const bool last = i + 1 == steps.size();
+    auto parsed = parseStep(steps[i], common, last);
+    if (!parsed) return Result<Command>::failure(steps[i].front() + ": " + parsed.error());
+    Command& step = parsed.value();
+    if (step.help) return std::move(step);
+    run.steps.push_back({step.request.operation, step.watermarkText, step.watermarkImagePath});
+    if (last) {
+      std::vector<Command::Step> kept = std::move(run.steps);
+      run = std::move(step);
+      run.steps = std::move(kept);
+    }
+  }
+  run.runExtension = extension;
+  return run;
+}
+
+}  // namespace vantrel::cli
