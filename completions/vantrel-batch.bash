@@ -35,12 +35,12 @@ _vantrel_batch() {
   fi
 
   if [[ $cur == -* ]]; then
-    local options="-o --output -j --jobs -q --quiet --quality --strip --overwrite-sources -h --help"
+    local options="-o --output -j --jobs -q --quiet --quality --strip --overwrite-sources --auto-orient --no-auto-orient -h --help"
     case $verb in
       convert) options+=" --to --from" ;;
-      scale) options+=" --percent --size" ;;
+      scale) options+=" --percent --size --fit --fill --long-edge --short-edge --shrink-only --filter" ;;
       crop) options+=" --rect --ext" ;;
-      watermark) options+=" --at --text --font --font-size --color --colour --image" ;;
+      watermark) options+=" --at --text --font --font-size --color --colour --image --opacity --anchor --margin --relative-size --outline --shadow" ;;
     esac
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     return
