@@ -128,7 +128,7 @@ int main(int argc, char* argv[]) {
   // page and on the scale page, then the stop under way.
   const QString fifo = QDir(work.path()).filePath("held.bmp");
   ::mkfifo(fifo.toLocal8Bit().constData(), 0600);
-  window.form().列表框1->clear();
+  // Last in the list, so the photographs stay in sight.
   window.form().列表框1->addItem(fifo);
   window.form().选择夹1->setCurrentIndex(3);
   window.form().按钮10->click();
