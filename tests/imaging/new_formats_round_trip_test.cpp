@@ -9,11 +9,13 @@
 #include "codec_test_pictures.h"
 #include "imaging/formats/codec.h"
 #include "imaging/formats/avif/avif_codec.h"
+#include "imaging/formats/format_table.h"
 #include "imaging/formats/jxl/jxl_codec.h"
 #include "imaging/formats/webp/webp_codec.h"
 #include "imaging/metadata/exif_orientation.h"
 #include "metadata_test_support.h"
 
+#include <avif/avif.h>
 #include <jxl/encode_cxx.h>
 
 namespace vantrel::imaging {
@@ -264,6 +266,48 @@ TEST(NewFormatsRoundTrip, EveryOrientationIsShownTheSameWayAndReadUpright) {
           ASSERT_EQ(std::memcmp(Shown(back, shownAs, x, y), Shown(source, orientation, x, y), 3), 0)
               << codec.name << " orientation " << orientation << " at " << x << "," << y;
     }
+}
+
+// A lossless AVIF of 10 or 12 bits whose red, green and blue samples are
+// each value (identity matrix, full range), as libavif writes it.
+Bytes DeepAvif(int depth, std::uint16_t value) {
+  avifImage* image = avifImageCreate(8, 8, static_cast<std::uint32_t>(depth), AVIF_PIXEL_FORMAT_YUV444);
+  image->matrixCoefficients = AVIF_MATRIX_COEFFICIENTS_IDENTITY;
+  image->yuvRange = AVIF_RANGE_FULL;
+  EXPECT_EQ(avifImageAllocatePlanes(image, AVIF_PLANES_YUV), AVIF_RESULT_OK);
+  for (int p = 0; p < 3; ++p)
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) reinterpret_cast<std::uint16_t*>(image->yuvPlanes[p] + y * image->yuvRowBytes[p])[x] = value;
+  avifEncoder* encoder = avifEncoderCreate();
+  encoder->codecChoice = AVIF_CODEC_CHOICE_AOM;
+  encoder->minQuantizer = encoder->maxQuantizer = 0;
+  avifRWData out = AVIF_DATA_EMPTY;
+  EXPECT_EQ(avifEncoderWrite(encoder, image, &out), AVIF_RESULT_OK);
+  Bytes file(out.data, out.data + out.size);
+  avifRWDataFree(&out);
+  avifEncoderDestroy(encoder);
+  avifImageDestroy(image);
+  return file;
+}
+
+TEST(NewFormatsRoundTrip, DeeperAvifSamplesAreRoundedToEightBits) {
+  const struct {
+    int depth;
+    std::uint16_t value;
+    int expected;  // round(value * 255 / max)
+  } cases[] = {
+      {10, 516, 129},   // 128.62: truncation would give 128
+      {10, 514, 128},   // 128.12
+      {10, 1023, 255},  {10, 0, 0},
+      {12, 2064, 129},  // 128.53
+      {12, 4095, 255},
+  };
+  for (const auto& c : cases) {
+    auto decoded = DecodePicture(DeepAvif(c.depth, c.value));
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(testing::PixelAt(decoded.value(), 3, 3), (testing::Rgba{c.expected, c.expected, c.expected, 255}))
+        << c.depth << " bits, " << c.value;
+  }
 }
 
 TEST(NewFormatsRoundTrip, DamagedFilesAreRefusedWithAReason) {
