@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <optional>
+#include <utility>
 
 #include "app/about_window.h"
 #include "app/colour_picker.h"
@@ -202,8 +204,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // no file is left half written.
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (session_->running() && !quitWhenStopped_) {
-    if (!dialogs_.confirm(this, QCoreApplication::translate("MainWindow", "正在处理图片。停止处理并退出吗?"),
-                        QCoreApplication::translate("MainWindow", "停止并退出"), QCoreApplication::translate("MainWindow", "继续处理"))) {
+    askingToClose_ = true;
+    const bool stop =
+        dialogs_.confirm(this, QCoreApplication::translate("MainWindow", "正在处理图片。停止处理并退出吗?"),
+                         QCoreApplication::translate("MainWindow", "停止并退出"),
+                         QCoreApplication::translate("MainWindow", "继续处理"));
+    askingToClose_ = false;
+    std::optional<batch::RunReport> ended = std::exchange(heldReport_, std::nullopt);
+    if (!stop) {
+      // The run may have ended while the question was open.
+      if (ended) showReport(*ended);
       event->ignore();
       return;
     }

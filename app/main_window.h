@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,7 @@ class MainWindow : public QWidget {
   void placeRunBar();
   void showProgress(double done, std::size_t total);
   void runFinished(const batch::RunReport& report);
+  void showReport(const batch::RunReport& report);
 
   // Connection points of the three pickers (main_window_pickers.cpp).
   void openCropRegionPicker();
@@ -120,6 +122,8 @@ class MainWindow : public QWidget {
   QRect designedTrack_, designedFill_, designedStop_;
   QString stopCaption_;
   bool quitWhenStopped_ = false;
+  bool askingToClose_ = false;
+  std::optional<batch::RunReport> heldReport_;  // a run that ended during the close question
   Bytes watermarkImage_;
   pickers::CropPickerState cropPickerState_;
   pickers::PositionPickerState positionPickerState_;

@@ -153,6 +153,15 @@ void MainWindow::runFinished(const batch::RunReport& report) {
     close();
     return;
   }
+  // The close question is open: its answer decides whether the report comes.
+  if (askingToClose_) {
+    heldReport_ = report;
+    return;
+  }
+  showReport(report);
+}
+
+void MainWindow::showReport(const batch::RunReport& report) {
   if (report.refusal) {
     dialogs_.showMessage(this, QString::fromStdString(*report.refusal));
   } else {

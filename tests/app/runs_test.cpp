@@ -219,6 +219,35 @@ TEST_F(RunsTest, ClosingDuringARunAndGoingOnKeepsTheRunAndTheWindow) {
   EXPECT_TRUE(window_->isVisible());
 }
 
+TEST_F(RunsTest, ARunEndingWhileTheCloseQuestionIsOpenWaitsForTheAnswer) {
+  for (bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stop and quit" : "go on");
+    fs::create_directories(out_);
+    const auto fifos = startHeldConversion();
+    ModalBoxCloser closer;
+    dialogs_.confirmAnswer = stop;
+    dialogs_.whileAsking = [&] {
+      releaseFifo(fifos);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->runGoing(); }, 20000));
+      QTest::qWait(20);
+      EXPECT_TRUE(closer.boxes().empty()) << "no box over the question";
+    };
+    window_->close();
+    dialogs_.whileAsking = nullptr;
+    if (stop) {
+      EXPECT_FALSE(window_->isVisible());
+      QTest::qWait(50);
+      EXPECT_TRUE(closer.boxes().empty());
+    } else {
+      ASSERT_TRUE(closer.waitForBoxes(1));
+      EXPECT_TRUE(closer.boxes()[0].text.startsWith("转换完毕")) << closer.boxes()[0].text.toStdString();
+      EXPECT_TRUE(window_->isVisible());
+    }
+    window_.reset();
+    fs::remove_all(dir_.file("held"));
+  }
+}
+
 TEST_F(RunsTest, ClosingWithoutARunAsksNothing) {
   openWindow().show();
   window_->close();

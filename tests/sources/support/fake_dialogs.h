@@ -1,5 +1,6 @@
 #pragma once
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "platform/ui/dialogs.h"
@@ -32,6 +33,7 @@ class FakeDialogs : public ui::Dialogs {
   QStringList picturePatterns;
   bool confirmAnswer = true;  // the first button
   QStringList questions;
+  std::function<void()> whileAsking;  // runs while the question is open
 
   std::vector<FileRequest> fileRequests;
   std::vector<FolderRequest> folderRequests;
@@ -63,6 +65,7 @@ class FakeDialogs : public ui::Dialogs {
   }
   bool confirm(QWidget*, const QString& text, const QString&, const QString&) override {
     questions << text;
+    if (whileAsking) whileAsking();
     return confirmAnswer;
   }
   bool openFolder(const QString& folder) override {
