@@ -55,6 +55,14 @@ constexpr cmsCIExyYTRIPLE kAdobePrimaries = {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {
 
 Bytes displayP3() { return rgbProfile(kP3Primaries, srgbCurve()); }
 
+// A grey profile of gamma 2.2; the profile keeps a copy of the curve.
+Bytes greyProfile() {
+  cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+  Bytes bytes = saved(cmsCreateGrayProfile(cmsD50_xyY(), curve));
+  cmsFreeToneCurve(curve);
+  return bytes;
+}
+
 TEST(ColourProfiles, SrgbIsKnownByWhatItDoesNotByItsName) {
   const struct {
     const char* what;
@@ -66,7 +74,7 @@ TEST(ColourProfiles, SrgbIsKnownByWhatItDoesNotByItsName) {
       {"sRGB primaries, gamma 2.2", rgbProfile(kSrgbPrimaries, cmsBuildGamma(nullptr, 2.2)), false},
       {"Display P3", displayP3(), false},
       {"Adobe RGB (1998)", rgbProfile(kAdobePrimaries, cmsBuildGamma(nullptr, 2.19921875)), false},
-      {"grey", saved(cmsCreateGrayProfile(cmsD50_xyY(), cmsBuildGamma(nullptr, 2.2))), false},
+      {"grey", greyProfile(), false},
       {"not a profile", Bytes(400, 7), false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsSrgbProfile(c.icc), c.srgb) << c.what;
@@ -237,7 +245,7 @@ TEST(ColourProfiles, CmykGoesThroughItsProfileIntoSrgbAndTheProfileStaysBehind) 
 
 TEST(ColourProfiles, AGreyProfileNeverLandsOnRgbPixels) {
   Bitmap grey = testing::NaturalPicture(16, 8, 3);
-  grey.metadata().icc = saved(cmsCreateGrayProfile(cmsD50_xyY(), cmsBuildGamma(nullptr, 2.2)));
+  grey.metadata().icc = greyProfile();
   for (const Format format : {Format::Png, Format::Jpeg, Format::Tiff}) {
     SCOPED_TRACE(static_cast<int>(format));
     auto decoded = DecodePicture(EncodePicture(grey, format).value());
