@@ -85,20 +85,20 @@ std::vector<std::size_t> sortedPositions(const std::vector<PlannedPicture>& pict
 }
 
 // The result's path below the destination, or the reason there is none.
-Result<std::string> resultPathBelow(const FoundFile& source, const Operation& operation,
+Result<std::string> resultPathBelow(const std::string& path, std::uint32_t relativeAt, const Operation& operation,
                                     const std::optional<NamePattern>& pattern, std::size_t position) {
-  const std::string folder = RelativeFolderOf(source);
-  const std::string fileName = operation.outputFileName(source.path);
+  const std::string folder = RelativeFolderOf(path, relativeAt);
+  const std::string fileName = operation.outputFileName(path);
   if (!pattern) return folder.empty() ? fileName : folder + "/" + fileName;
-  NameFields fields{.name = BaseNameOf(source.path), .dir = folder, .n = position, .width = 0, .height = 0, .date = {}};
+  NameFields fields{.name = BaseNameOf(path), .dir = folder, .n = position, .width = 0, .height = 0, .date = {}};
   if (pattern->usesSize()) {
-    const auto sourceSize = ProbeSourceSize(source.path);
+    const auto sourceSize = ProbeSourceSize(path);
     const auto size = sourceSize ? operation.resultSize(*sourceSize) : std::nullopt;
     if (!size) return Result<std::string>::failure(Tr("无法从文件头读出图片尺寸, 未处理"));
     fields.width = size->width;
     fields.height = size->height;
   }
-  if (pattern->usesDate()) fields.date = CaptureDateOf(source.path);
+  if (pattern->usesDate()) fields.date = CaptureDateOf(path);
   auto stem = pattern->expand(fields);
   if (!stem) return stem;
   const std::string extension = ExtensionOf(fileName);
@@ -106,10 +106,31 @@ Result<std::string> resultPathBelow(const FoundFile& source, const Operation& op
   return extension.empty() ? below : below + "." + extension;
 }
 
-bool exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
+// Whether results already exist, asked of each result's folder once first: in
+// a fresh destination no result needs a look of its own.
+class ExistingOutputs {
+ public:
+  std::optional<FileId> idOf(const std::string& output) {
+    return folderExists(output) ? batch::idOf(output) : std::nullopt;
+  }
+  bool exists(const std::string& output) {
+    struct stat st {};
+    return folderExists(output) && ::lstat(output.c_str(), &st) == 0;
+  }
+
+ private:
+  bool folderExists(const std::string& output) {
+    const std::string_view folder(output.data(), output.find_last_of('/') + 1);
+    if (folder != lastFolder_) {
+      lastFolder_.assign(folder);
+      struct stat st {};
+      lastExists_ = ::stat(lastFolder_.empty() ? "." : lastFolder_.c_str(), &st) == 0;
+    }
+    return lastExists_;
+  }
+  std::string lastFolder_ = "\n";
+  bool lastExists_ = false;
+};
 
 }  // namespace
 
@@ -127,11 +148,11 @@ RunPlan PlanRun(const RunRequest& request, const Operation& operation) {
 
   std::map<FileId, std::size_t> sourceWithId;  // the picture each source file became
   std::vector<FoundFile> listed = listSources(request, operation, plan.skipped);
-  std::vector<FoundFile> kept;  // the listed files that became pictures
-  kept.reserve(listed.size());
+  std::vector<std::uint32_t> relativeAt;  // per picture: where its path below the folder walked begins
+  relativeAt.reserve(listed.size());
   std::vector<std::size_t> duplicateOf;  // per note: the picture it names
   for (FoundFile& source : listed) {
-    const auto id = idOf(source.path);
+    const auto id = source.inode != 0 ? std::optional<FileId>(FileId{source.device, source.inode}) : idOf(source.path);
     if (id) {
       const auto [it, first] = sourceWithId.try_emplace(*id, plan.pictures.size());
       if (!first) {
@@ -141,29 +162,31 @@ RunPlan PlanRun(const RunRequest& request, const Operation& operation) {
         continue;
       }
     }
-    plan.pictures.push_back({source.path, {}, {}});
-    kept.push_back(std::move(source));
+    relativeAt.push_back(source.relativeAt);
+    plan.pictures.push_back({std::move(source.path), {}, {}});
   }
   std::vector<FoundFile>().swap(listed);
 
   const std::vector<std::size_t> positions = pattern ? sortedPositions(plan.pictures) : std::vector<std::size_t>{};
   const std::size_t belowAt = OutputPathFor(request.destination, "").size();
   for (std::size_t i = 0; i < plan.pictures.size(); ++i) {
-    auto below = resultPathBelow(kept[i], operation, pattern, pattern ? positions[i] : 0);
+    auto below = resultPathBelow(plan.pictures[i].source, relativeAt[i], operation, pattern, pattern ? positions[i] : 0);
     if (below) {
       plan.pictures[i].output = OutputPathFor(request.destination, below.value());
     } else {
       plan.pictures[i].refusal = below.error();
     }
   }
-  std::vector<FoundFile>().swap(kept);
+  std::vector<std::uint32_t>().swap(relativeAt);
 
+  ExistingOutputs existing;
   std::unordered_map<std::string_view, std::size_t> lastWithOutput;
+  lastWithOutput.reserve(plan.pictures.size());
   std::vector<bool> ownSource(plan.pictures.size(), false);
   for (std::size_t i = 0; i < plan.pictures.size(); ++i) {
     PlannedPicture& picture = plan.pictures[i];
     if (picture.refusal) continue;
-    if (const auto outputId = idOf(picture.output)) {
+    if (const auto outputId = existing.idOf(picture.output)) {
       if (const auto it = sourceWithId.find(*outputId); it != sourceWithId.end()) {
         if (it->second != i) {
           picture.refusal = Tr("结果 ") + picture.output + Tr(" 会覆盖本次的另一个源文件 ") +
@@ -189,7 +212,7 @@ RunPlan PlanRun(const RunRequest& request, const Operation& operation) {
     if (ownSource[i]) continue;
     switch (request.shape.existing) {
       case ExistingResults::Replace: break;
-      case ExistingResults::Skip: picture.keepExisting = exists(picture.output); break;
+      case ExistingResults::Skip: picture.keepExisting = existing.exists(picture.output); break;
       // Claimed even when free now: another run may be taking the same name.
       case ExistingResults::Rename: picture.claimFreeName = true; break;
     }

@@ -50,11 +50,12 @@ struct Walk {
       ::close(fd);
       return subfolders;
     }
-    std::vector<std::string> files;
+    std::vector<std::pair<std::string, ino_t>> files;
     while (const dirent* entry = ::readdir(dir)) {
       const std::string name = entry->d_name;
       if (name == "." || name == "..") continue;
       unsigned char type = entry->d_type;
+      ino_t inode = type == DT_REG ? entry->d_ino : 0;
       if (type == DT_LNK || type == DT_UNKNOWN) {
         struct stat st {};
         if (::fstatat(fd, entry->d_name, &st, 0) != 0) continue;
@@ -63,17 +64,17 @@ struct Walk {
       if (type == DT_DIR) {
         subfolders.push_back(name);
       } else if (type == DT_REG) {
-        files.push_back(name);
+        files.push_back({name, inode});
       }
     }
     ::closedir(dir);
     std::sort(files.begin(), files.end());
     std::sort(subfolders.begin(), subfolders.end());
     const std::string prefix = folder.back() == '/' ? folder : folder + "/";
-    for (const std::string& name : files) {
+    for (const auto& [name, inode] : files) {
       if (files::IsTemporaryFileName(name)) continue;
       if (files::MatchesWildcard(name, pattern)) {
-        found.push_back({prefix + name, relativeAt});
+        found.push_back({prefix + name, relativeAt, self.st_dev, inode});
       } else if (unmatched) {
         ++*unmatched;
       }
@@ -93,10 +94,10 @@ void WalkTree(const std::string& folder, const std::string& pattern, std::vector
   walk.run(folder);
 }
 
-std::string RelativeFolderOf(const FoundFile& file) {
-  const auto slash = file.path.find_last_of('/');
-  if (slash == std::string::npos || slash < file.relativeAt) return {};
-  return file.path.substr(file.relativeAt, slash - file.relativeAt);
+std::string RelativeFolderOf(const std::string& path, std::uint32_t relativeAt) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash < relativeAt) return {};
+  return path.substr(relativeAt, slash - relativeAt);
 }
 
 }  // namespace vantrel::batch

@@ -16,6 +16,10 @@ namespace vantrel::batch {
 struct FoundFile {
   std::string path;
   std::uint32_t relativeAt = 0;
+  // The file's device and inode when the walk knew them without a stat (a
+  // regular file, not a link); inode 0 when not.
+  dev_t device = 0;
+  ino_t inode = 0;
 };
 
 using FolderId = std::pair<dev_t, ino_t>;
@@ -32,6 +36,6 @@ void WalkTree(const std::string& folder, const std::string& pattern, std::vector
 
 // The folder part of a found file's relative path: "a/b" for "a/b/photo.jpg",
 // empty for a file at the top.
-std::string RelativeFolderOf(const FoundFile& file);
+std::string RelativeFolderOf(const std::string& path, std::uint32_t relativeAt);
 
 }  // namespace vantrel::batch
