@@ -137,6 +137,10 @@ bool run(Session& s, ByteView bytes, JpegOutput output, int width, int height, J
 }  // namespace
 
 Result<JpegFrame> ReadJpegFrame(ByteView bytes) {
+  // What every reader takes for a JPEG: libjpeg alone would skip bytes
+  // between the start marker and the next one.
+  if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
+    return Result<JpegFrame>::failure(std::string(kDamaged) + ": 缺少文件头");
   Session s;
   prepare(s);
   s.headerOnly = true;
