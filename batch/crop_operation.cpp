@@ -10,6 +10,7 @@
 #include "imaging/formats/codec.h"
 #include "imaging/operations/crop_bitmap.h"
 #include "imaging/operations/crop_bmp.h"
+#include "imaging/operations/crop_jpeg.h"
 #include "imaging/operations/crop_rect.h"
 #include "imaging/formats/format_table.h"
 #include "imaging/pixels/bmp_file_header.h"
@@ -60,6 +61,11 @@ class CropOperation final : public Operation {
     if (cut && hasPixels(cut.value())) {
       if (auto encoded = encodeCut(std::move(cut).value(), format)) return std::move(*encoded);
     }
+    // A JPEG decodes only the rows and columns of the cut-out.
+    if (auto jpeg = imaging::CropJpeg(source, rect_, encode_.autoOrient, &notes)) {
+      if (!*jpeg) return Result<Bytes>::failure(jpeg->error());
+      return encodeCutOut(std::move(jpeg->value()), format, notes);
+    }
     // Anything else that decodes (other formats, compressed or top-down BMPs)
     // is cut by the same rules.
     auto decoded = DecodeSource(source, encode_.autoOrient, &notes);
@@ -104,6 +110,18 @@ class CropOperation final : public Operation {
     auto picture = imaging::DecodePicture(cut);
     if (!picture) return std::nullopt;
     return imaging::EncodePicture(picture.value(), format, encode_);
+  }
+
+  Result<Bytes> encodeCutOut(imaging::JpegCut cut, imaging::Format format, imaging::MetadataNotes& notes) const {
+    imaging::Bitmap& picture = cut.picture;
+    if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(picture);
+    imaging::PictureMetadata metadata = std::move(picture.metadata());
+    picture.metadata() = {};
+    if (encode_.keepMetadata && imaging::FormatCarriesMetadata(format)) {
+      const bool whole = picture.width() == cut.sourceWidth && picture.height() == cut.sourceHeight;
+      imaging::CarryMetadata(std::move(metadata), cut.sourceWidth, cut.sourceHeight, whole, picture);
+    }
+    return imaging::EncodePicture(picture, format, encode_, &notes);
   }
 
   CropParams params_;

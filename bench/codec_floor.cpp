@@ -5,7 +5,7 @@
 // runs. Workers keep their buffers between pictures, as in a run. What a run
 // takes above this is overhead.
 //   vantrel_codec_floor JOB WORKERS REPEATS FILE...
-//   JOB: jpg2png png2jpg scale crop watermark jpg2webp jpg2avif jpg2jxl webp2jpg avif2jpg jxl2jpg
+//   JOB: jpg2png png2jpg scale crop jpgcrop watermark jpg2webp jpg2avif jpg2jxl webp2jpg avif2jpg jxl2jpg
 // Prints "wall_seconds cpu_seconds" (the median run's wall time, its CPU time).
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "imaging/formats/codec.h"
+#include "imaging/formats/jpeg/jpeg_codec.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/operations/crop_bmp.h"
 #include "imaging/operations/scale_picture.h"
@@ -69,6 +70,11 @@ bool work(const std::string& job, const Source& source) {
     return true;
   };
   if (job == "crop") return kept(imaging::CropBmp(source.bytes, {100, 200, 1000, 800}));
+  if (job == "jpgcrop") {
+    imaging::MetadataNotes notes;
+    auto cut = imaging::DecodeJpegRegion(source.bytes, {100, 200, 1000, 800}, notes);
+    return cut && kept(imaging::EncodePicture(cut.value(), imaging::Format::Jpeg, options));
+  }
   auto picture = imaging::DecodePicture(source.bytes);
   if (!picture) return false;
   if (job == "jpg2png") return kept(imaging::EncodePicture(picture.value(), imaging::Format::Png, options));

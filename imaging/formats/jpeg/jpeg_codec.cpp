@@ -31,12 +31,16 @@ std::string libraryMessage(void* handle) {
 }
 
 // The library cannot turn CMYK into RGB itself, so this one path goes through
-// a CMYK buffer of its own.
-Result<Bitmap> decodeCmyk(ByteView bytes, bool inverted, Bitmap picture, MetadataNotes& notes) {
+// a CMYK buffer of its own. region is the part of the picture to decode
+// (the whole picture for a full decode) and gives the picture's size.
+Result<Bitmap> decodeCmyk(ByteView bytes, bool inverted, const JpegFrame& frame, const JpegRegion& region,
+                          Bitmap picture, MetadataNotes& notes) {
   const std::size_t pitch = static_cast<std::size_t>(picture.width()) * 4;
   std::vector<std::uint8_t> cmyk(pitch * static_cast<std::size_t>(picture.height()));
-  const Status decoded = DecompressJpeg(bytes, JpegOutput::Cmyk, picture.width(), picture.height(),
-                                        [&](int y) { return cmyk.data() + static_cast<std::size_t>(y) * pitch; }, notes);
+  const auto rowAt = [&](int y) { return cmyk.data() + static_cast<std::size_t>(y) * pitch; };
+  const bool whole = region.width == frame.width && region.height == frame.height;
+  const Status decoded = whole ? DecompressJpeg(bytes, JpegOutput::Cmyk, frame.width, frame.height, rowAt, notes)
+                               : DecompressJpegRegion(bytes, JpegOutput::Cmyk, frame.width, frame.height, region, rowAt, notes);
   if (!decoded) return Result<Bitmap>::failure(decoded.error());
   // Through the file's own CMYK profile into sRGB where it has a usable one;
   // the plain formula otherwise.
@@ -49,6 +53,19 @@ Result<Bitmap> decodeCmyk(ByteView bytes, bool inverted, Bitmap picture, Metadat
   }
   CmykToBitmap(cmyk.data(), pitch, inverted, picture);
   return picture;
+}
+
+// The checks both decodes make before any pixel memory: a readable frame
+// header, and no more declared picture than the data can hold.
+Result<JpegFrame> checkedFrame(ByteView bytes, bool& adobe) {
+  auto header = ReadJpegFrame(bytes);
+  if (!header) return header;
+  // A few bytes declaring a huge picture must not cost its memory first.
+  const JpegSegments segments = ReadJpegSegments(bytes);
+  if (bytes.size() < LeastCodedBytes(segments, header->width, header->height))
+    return Result<JpegFrame>::failure(Tr("JPEG 文件已损坏: 数据远少于所声明的图片尺寸"));
+  adobe = segments.adobe;
+  return header;
 }
 
 Result<Bytes> compress(const Bitmap& picture, int quality) {
@@ -79,20 +96,35 @@ Result<Bitmap> DecodeJpeg(ByteView bytes) {
 }
 
 Result<Bitmap> DecodeJpegNoting(ByteView bytes, MetadataNotes& notes) {
-  auto header = ReadJpegFrame(bytes);
+  bool adobe = false;
+  auto header = checkedFrame(bytes, adobe);
   if (!header) return Result<Bitmap>::failure(header.error());
-  // A few bytes declaring a huge picture must not cost its memory first.
-  const JpegSegments segments = ReadJpegSegments(bytes);
-  if (bytes.size() < LeastCodedBytes(segments, header->width, header->height))
-    return Result<Bitmap>::failure(Tr("JPEG 文件已损坏: 数据远少于所声明的图片尺寸"));
   auto made = Bitmap::createForOverwrite(header->width, header->height, 3);
   if (!made) return made;
   if (header->cmyk)
-    return decodeCmyk(bytes, segments.adobe, std::move(made).value(), notes);
+    return decodeCmyk(bytes, adobe, header.value(), JpegRegion{0, 0, header->width, header->height}, std::move(made).value(),
+                      notes);
   Bitmap& picture = made.value();
   // BGR rows are the Bitmap's own rows.
   const Status decoded = DecompressJpeg(bytes, JpegOutput::Bgr, picture.width(), picture.height(),
                                         [&](int y) { return picture.row(y); }, notes);
+  if (!decoded) return Result<Bitmap>::failure(decoded.error());
+  return made;
+}
+
+Result<Bitmap> DecodeJpegRegion(ByteView bytes, const JpegRegion& region, MetadataNotes& notes) {
+  bool adobe = false;
+  auto header = checkedFrame(bytes, adobe);
+  if (!header) return Result<Bitmap>::failure(header.error());
+  if (region.x < 0 || region.y < 0 || region.width <= 0 || region.height <= 0 ||
+      region.x + std::int64_t{region.width} > header->width || region.y + std::int64_t{region.height} > header->height)
+    return Result<Bitmap>::failure(Tr("剪裁区域在图片之外"));
+  auto made = Bitmap::createForOverwrite(region.width, region.height, 3);
+  if (!made) return made;
+  if (header->cmyk) return decodeCmyk(bytes, adobe, header.value(), region, std::move(made).value(), notes);
+  Bitmap& picture = made.value();
+  const Status decoded = DecompressJpegRegion(bytes, JpegOutput::Bgr, header->width, header->height, region,
+                                              [&](int y) { return picture.row(y); }, notes);
   if (!decoded) return Result<Bitmap>::failure(decoded.error());
   return made;
 }

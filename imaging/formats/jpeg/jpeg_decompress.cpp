@@ -1,8 +1,10 @@
 #include "imaging/formats/jpeg/jpeg_decompress.h"
 #include "translation/catalogue.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 // jpeglib.h first: its configuration decides which message codes exist.
 #include <jpeglib.h>
@@ -107,10 +109,9 @@ bool readFrame(Session& s, ByteView bytes, JpegFrame& frame) {
   return true;
 }
 
-// Kept apart from the caller so that no object with a destructor lives in
-// the frame that longjmp returns to.
-bool run(Session& s, ByteView bytes, JpegOutput output, int width, int height, JSAMPROW* rows) {
-  if (setjmp(s.jump)) return false;
+// Reads the header and starts decoding; false when the picture is not the
+// size its header said before. libjpeg's errors jump to the caller's setjmp.
+bool start(Session& s, ByteView bytes, JpegOutput output, int width, int height) {
   jpeg_create_decompress(&s.info);
   s.info.progress = &s.progress;  // after creation, which clears the rest of info
   jpeg_mem_src(&s.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
@@ -122,6 +123,14 @@ bool run(Session& s, ByteView bytes, JpegOutput output, int width, int height, J
     std::snprintf(s.failure, sizeof s.failure, Tr("%s: 图片尺寸前后不一"), Tr(kDamaged));
     return false;
   }
+  return true;
+}
+
+// Kept apart from the caller so that no object with a destructor lives in
+// the frame that longjmp returns to.
+bool run(Session& s, ByteView bytes, JpegOutput output, int width, int height, JSAMPROW* rows) {
+  if (setjmp(s.jump)) return false;
+  if (!start(s, bytes, output, width, height)) return false;
   while (s.info.output_scanline < s.info.output_height)
     jpeg_read_scanlines(&s.info, rows + s.info.output_scanline, s.info.output_height - s.info.output_scanline);
   s.finishing = true;
@@ -132,6 +141,48 @@ bool run(Session& s, ByteView bytes, JpegOutput output, int width, int height, J
   }
   jpeg_finish_decompress(&s.info);
   return true;
+}
+
+// Rows are skipped by whole iMCU rows only: libjpeg-turbo 2.1 mishandles a
+// skip that ends inside a row group. The margin iMCU above and beside the
+// region is decoded and dropped, since the upsampler sees no neighbours at
+// the edge of what it decodes.
+bool runRegion(Session& s, ByteView bytes, JpegOutput output, int width, int height, const JpegRegion& region,
+               JSAMPROW* rows, std::uint8_t* band) {
+  if (setjmp(s.jump)) return false;
+  if (!start(s, bytes, output, width, height)) return false;
+  const int columnsPerIMcu = s.info.max_h_samp_factor * DCTSIZE;
+  const int rowsPerIMcu = s.info.max_v_samp_factor * DCTSIZE;
+  const int left = std::max(0, region.x - columnsPerIMcu);
+  const int right = std::min(width, region.x + region.width + columnsPerIMcu);
+  JDIMENSION bandLeft = static_cast<JDIMENSION>(left);
+  JDIMENSION bandWidth = static_cast<JDIMENSION>(right - left);
+  if (bandWidth < s.info.output_width) jpeg_crop_scanline(&s.info, &bandLeft, &bandWidth);
+  const int top = std::max(0, (region.y / rowsPerIMcu - 1) * rowsPerIMcu);
+  if (top > 0) jpeg_skip_scanlines(&s.info, static_cast<JDIMENSION>(top));
+  const std::size_t channels = static_cast<std::size_t>(s.info.output_components);
+  const std::size_t from = (static_cast<std::size_t>(region.x) - bandLeft) * channels;
+  const std::size_t rowBytes = static_cast<std::size_t>(region.width) * channels;
+  const JDIMENSION bottom = static_cast<JDIMENSION>(region.y + region.height);
+  while (s.info.output_scanline < bottom) {
+    const int y = static_cast<int>(s.info.output_scanline);
+    JSAMPROW row = band;
+    if (jpeg_read_scanlines(&s.info, &row, 1) != 1) {
+      std::snprintf(s.failure, sizeof s.failure, "%s: %s", Tr(kDamaged), Tr("文件在图片结束前中断"));
+      return false;
+    }
+    if (y >= region.y) std::memcpy(rows[y - region.y], band + from, rowBytes);
+  }
+  if (s.endedEarly) {
+    if (s.warningCount < 4) libraryText(reinterpret_cast<j_common_ptr>(&s.info), s.warnings[s.warningCount]);
+    ++s.warningCount;
+  }
+  return true;  // the caller's jpeg_destroy_decompress abandons the rest
+}
+
+void noteWarnings(const Session& s, std::vector<std::string>& notes) {
+  for (int i = 0; i < s.warningCount && i < 4; ++i)
+    notes.push_back(std::string(Tr("JPEG 文件有小错，图片已完整读出（")) + s.warnings[i] + "）");
 }
 
 }  // namespace
@@ -161,8 +212,22 @@ Status DecompressJpeg(ByteView bytes, JpegOutput output, int width, int height,
   const bool done = run(s, bytes, output, width, height, rows.data());
   jpeg_destroy_decompress(&s.info);
   if (!done) return Status::failure(s.failure);
-  for (int i = 0; i < s.warningCount && i < 4; ++i)
-    notes.push_back(std::string(Tr("JPEG 文件有小错，图片已完整读出（")) + s.warnings[i] + "）");
+  noteWarnings(s, notes);
+  return {};
+}
+
+Status DecompressJpegRegion(ByteView bytes, JpegOutput output, int width, int height, const JpegRegion& region,
+                            const std::function<std::uint8_t*(int)>& rowAt, std::vector<std::string>& notes) {
+  std::vector<JSAMPROW> rows(static_cast<std::size_t>(region.height));
+  for (int y = 0; y < region.height; ++y) rows[static_cast<std::size_t>(y)] = rowAt(y);
+  // One row of the decoded band: at most the picture's width, in 4 channels.
+  std::vector<std::uint8_t> band(static_cast<std::size_t>(width) * 4);
+  Session s;
+  prepare(s);
+  const bool done = runRegion(s, bytes, output, width, height, region, rows.data(), band.data());
+  jpeg_destroy_decompress(&s.info);
+  if (!done) return Status::failure(s.failure);
+  noteWarnings(s, notes);
   return {};
 }
 

@@ -32,4 +32,20 @@ Result<JpegFrame> ReadJpegFrame(ByteView bytes);
 Status DecompressJpeg(ByteView bytes, JpegOutput output, int width, int height,
                       const std::function<std::uint8_t*(int)>& rowAt, std::vector<std::string>& notes);
 
+// A rectangle of the picture, inside it.
+struct JpegRegion {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Decodes only the iMCU rows and columns that the region touches, with one
+// iMCU of margin on each side so that the upsampled pixels equal those of
+// the whole decode; rowAt(y) gives the memory of the region's row y. Reading
+// stops after the region's last row: what lies below is never looked at.
+// Warnings are judged as in DecompressJpeg, on the data actually read.
+Status DecompressJpegRegion(ByteView bytes, JpegOutput output, int width, int height, const JpegRegion& region,
+                            const std::function<std::uint8_t*(int)>& rowAt, std::vector<std::string>& notes);
+
 }  // namespace vantrel::imaging

@@ -1,0 +1,151 @@
+// A JPEG cut-out decoded from the rows and columns it touches has exactly the
+// pixels of the same cut out of the whole decode, for every subsampling, and
+// it reads no further into the file than its last row needs.
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <string>
+#include <vector>
+
+#include "codec_test_pictures.h"
+#include "imaging/formats/codec.h"
+#include "imaging/formats/jpeg/jpeg_codec.h"
+#include "imaging/formats/jpeg/metadata_jpeg.h"
+#include "imaging/operations/crop_bitmap.h"
+#include "imaging/operations/crop_jpeg.h"
+#include "support/orientation_exif.h"
+
+namespace vantrel::imaging {
+namespace {
+
+constexpr int kWidth = 203;
+constexpr int kHeight = 157;
+
+// Written by TurboJPEG, which can do every subsampling and progressive files.
+Bytes jpegOf(int width, int height, int subsampling, int flags = 0, bool cmyk = false) {
+  const Bitmap picture = testing::NaturalPicture(width, height, 4);
+  tjhandle handle = tjInitCompress();
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  const int status = tjCompress2(handle, picture.pixels(), width, static_cast<int>(picture.stride()), height,
+                                 cmyk ? TJPF_CMYK : TJPF_BGRA, &out, &size, subsampling, 90, flags);
+  EXPECT_EQ(status, 0) << tjGetErrorStr2(handle);
+  Bytes bytes(out, out + size);
+  tjFree(out);
+  tjDestroy(handle);
+  return bytes;
+}
+
+struct Source {
+  const char* what;
+  Bytes bytes;
+};
+
+std::vector<Source> everyKind() {
+  return {
+      {"4:4:4", jpegOf(kWidth, kHeight, TJSAMP_444)},
+      {"4:2:2", jpegOf(kWidth, kHeight, TJSAMP_422)},
+      {"4:2:0", jpegOf(kWidth, kHeight, TJSAMP_420)},
+      {"4:4:0", jpegOf(kWidth, kHeight, TJSAMP_440)},
+      {"4:1:1", jpegOf(kWidth, kHeight, TJSAMP_411)},
+      {"grey", jpegOf(kWidth, kHeight, TJSAMP_GRAY)},
+      {"progressive 4:2:0", jpegOf(kWidth, kHeight, TJSAMP_420, TJFLAG_PROGRESSIVE)},
+      {"progressive 4:4:4", jpegOf(kWidth, kHeight, TJSAMP_444, TJFLAG_PROGRESSIVE)},
+      {"YCCK", jpegOf(kWidth, kHeight, TJSAMP_420, 0, true)},
+  };
+}
+
+struct Cut {
+  const char* what;
+  CropRect rect;
+};
+
+const Cut kCuts[] = {
+    {"odd offsets inside", {37, 53, 61, 45}},
+    {"one pixel", {101, 77, 1, 1}},
+    {"left edge", {0, 41, 29, 33}},
+    {"right edge", {kWidth - 23, 35, 23, 40}},
+    {"top edge", {45, 0, 50, 17}},
+    {"bottom edge", {19, kHeight - 31, 70, 31}},
+    {"top left corner", {0, 0, 9, 7}},
+    {"bottom right corner", {kWidth - 5, kHeight - 3, 5, 3}},
+    {"reaching beyond the picture", {150, 120, 500, 500}},
+    {"a full column band", {0, 70, kWidth, 20}},
+    {"a full row band", {88, 0, 16, kHeight}},
+    {"on iMCU boundaries", {32, 48, 64, 32}},
+    {"the whole picture", {0, 0, kWidth, kHeight}},
+};
+
+TEST(CropJpeg, EqualsTheCutOfTheWholeDecodeForEverySubsamplingAndPlace) {
+  for (const Source& source : everyKind()) {
+    SCOPED_TRACE(source.what);
+    const Bitmap whole = testing::ValueOrFail(DecodePicture(source.bytes));
+    for (const Cut& cut : kCuts) {
+      SCOPED_TRACE(cut.what);
+      const Bitmap expected = testing::ValueOrFail(CropBitmap(whole, cut.rect));
+      auto got = CropJpeg(source.bytes, cut.rect, false, nullptr);
+      ASSERT_TRUE(got.has_value());
+      ASSERT_TRUE(got->ok()) << got->error();
+      EXPECT_TRUE(testing::SamePixels(got->value().picture, expected));
+      EXPECT_EQ(got->value().sourceWidth, kWidth);
+      EXPECT_EQ(got->value().sourceHeight, kHeight);
+    }
+  }
+}
+
+TEST(CropJpeg, LeavesToTheWholeDecodeWhatItCannotCutItself) {
+  const Bytes jpeg = jpegOf(64, 48, TJSAMP_420);
+  EXPECT_FALSE(CropJpeg(testing::ValueOrFail(EncodePicture(testing::NaturalPicture(8, 8), Format::Png)),
+                        {0, 0, 4, 4}, false, nullptr));
+  EXPECT_FALSE(CropJpeg(jpeg, {64, 0, 4, 4}, false, nullptr)) << "an empty cut-out";
+  EXPECT_FALSE(CropJpeg(jpeg, {-1, 0, 4, 4}, false, nullptr)) << "a refused rectangle";
+  // A turned picture: the rectangle is measured on it upright.
+  Bytes turned = jpeg;
+  PictureMetadata metadata;
+  metadata.exif = testing::OrientationExif(6);
+  AddJpegMetadata(turned, metadata, nullptr);
+  EXPECT_FALSE(CropJpeg(turned, {0, 0, 4, 4}, true, nullptr));
+  // Not turned: the stored picture is cut, and its metadata comes along.
+  auto stored = CropJpeg(turned, {0, 0, 4, 4}, false, nullptr);
+  ASSERT_TRUE(stored && stored->ok());
+  EXPECT_EQ(stored->value().picture.metadata().exif, metadata.exif);
+}
+
+TEST(CropJpeg, AFileCutShortFailsOnlyWhenTheCutOutNeedsTheMissingRows) {
+  for (const Source& source : {Source{"baseline", jpegOf(96, 640, TJSAMP_420)},
+                               Source{"4:4:4", jpegOf(96, 640, TJSAMP_444)}}) {
+    SCOPED_TRACE(source.what);
+    const Bitmap whole = testing::ValueOrFail(DecodePicture(source.bytes));
+    const Bytes shortened = testing::Prefix(source.bytes, source.bytes.size() * 6 / 10);
+    ASSERT_FALSE(DecodePicture(shortened).ok());
+    const CropRect top{5, 3, 80, 100};
+    auto kept = CropJpeg(shortened, top, false, nullptr);
+    ASSERT_TRUE(kept && kept->ok()) << (kept ? kept->error() : "");
+    EXPECT_TRUE(testing::SamePixels(kept->value().picture, testing::ValueOrFail(CropBitmap(whole, top))));
+    auto lost = CropJpeg(shortened, {5, 500, 80, 100}, false, nullptr);
+    ASSERT_TRUE(lost.has_value());
+    ASSERT_FALSE(lost->ok());
+    EXPECT_NE(lost->error().find("JPEG 文件已损坏"), std::string::npos) << lost->error();
+  }
+  // A progressive file needs every scan before its first row.
+  const Bytes progressive = jpegOf(96, 640, TJSAMP_420, TJFLAG_PROGRESSIVE);
+  auto cut = CropJpeg(testing::Prefix(progressive, progressive.size() * 9 / 10), {0, 0, 8, 8}, false, nullptr);
+  ASSERT_TRUE(cut.has_value());
+  EXPECT_FALSE(cut->ok());
+}
+
+TEST(CropJpeg, NotesTheWarningsOfWhatItRead) {
+  Bytes jpeg = jpegOf(64, 64, TJSAMP_420);
+  // Two stray bytes before the scan: the picture is whole, with a note.
+  std::size_t scan = 2;
+  while (!(jpeg[scan] == 0xFF && jpeg[scan + 1] == 0xDA)) ++scan;
+  jpeg.insert(jpeg.begin() + static_cast<std::ptrdiff_t>(scan), {0x12, 0x34});
+  MetadataNotes notes;
+  auto cut = CropJpeg(jpeg, {10, 10, 20, 20}, false, &notes);
+  ASSERT_TRUE(cut && cut->ok());
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("extraneous bytes"), std::string::npos) << notes[0];
+}
+
+}  // namespace
+}  // namespace vantrel::imaging
