@@ -45,6 +45,10 @@ constexpr Item kAnchors[] = {{QT_TRANSLATE_NOOP("PictureOptionsPanel", "按页�
                              {QT_TRANSLATE_NOOP("PictureOptionsPanel", "下"), "bottom"},
                              {QT_TRANSLATE_NOOP("PictureOptionsPanel", "右下"), "bottom-right"}};
 
+constexpr Item kOnExists[] = {{QT_TRANSLATE_NOOP("PictureOptionsPanel", "覆盖"), "replace"},
+                              {QT_TRANSLATE_NOOP("PictureOptionsPanel", "跳过"), "skip"},
+                              {QT_TRANSLATE_NOOP("PictureOptionsPanel", "另存为 \"名称 (2)\""), "rename"}};
+
 template <std::size_t N>
 QComboBox* comboOf(const Item (&items)[N], const std::string& current, QWidget* parent) {
   auto* box = new QComboBox(parent);
@@ -174,8 +178,15 @@ void PictureOptionsPanel::editGeneralOptions() {
   QCheckBox* upright = checkOf(QT_TRANSLATE_NOOP("PictureOptionsPanel", "先按 EXIF 方向把图片转正 (写入方向 1)"),
                                choices_.autoOrient, &dialog);
   form->addRow(upright);
+  QCheckBox* recursive = checkOf(QT_TRANSLATE_NOOP("PictureOptionsPanel", "文件夹模式包含子文件夹 (保持目录结构)"),
+                                 choices_.recursive, &dialog);
+  form->addRow(recursive);
+  QComboBox* onExists = comboOf(kOnExists, choices_.onExists, &dialog);
+  form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "结果文件已存在时:")), onExists);
   if (!runForm(dialog, form)) return;
   choices_.autoOrient = upright->isChecked();
+  choices_.recursive = recursive->isChecked();
+  choices_.onExists = valueOf(onExists);
   store();
 }
 
@@ -186,6 +197,10 @@ void PictureOptionsPanel::store() {
 
 void PictureOptionsPanel::applyTo(batch::RunRequest& request) const {
   request.encode.autoOrient = choices_.autoOrient;
+  request.shape.recursive = choices_.recursive && request.mode == batch::SourceMode::Folders;
+  request.shape.existing = choices_.onExists == "skip"     ? batch::ExistingResults::Skip
+                           : choices_.onExists == "rename" ? batch::ExistingResults::Rename
+                                                           : batch::ExistingResults::Replace;
   if (auto* scale = std::get_if<batch::ScaleParams>(&request.operation)) {
     scale->filter = imaging::ResizeFilterNamed(choices_.filter).value_or(imaging::ResizeFilter::Nearest);
     imaging::SizeRequest size;

@@ -49,6 +49,8 @@ PictureChoices ReadPictureChoices(const ProfileFile& profile) {
   c.outline = flag(profile, "描边", c.outline);
   c.shadow = flag(profile, "阴影", c.shadow);
   c.autoOrient = flag(profile, "自动转正", c.autoOrient);
+  c.recursive = flag(profile, "包含子文件夹", c.recursive);
+  c.onExists = word(profile, "结果已存在时", c.onExists, {"replace", "skip", "rename"});
   return c;
 }
 
@@ -69,6 +71,8 @@ Status WritePictureChoices(ProfileFile& profile, const PictureChoices& c) {
       {"描边", c.outline ? "1" : "0"},
       {"阴影", c.shadow ? "1" : "0"},
       {"自动转正", c.autoOrient ? "1" : "0"},
+      {"包含子文件夹", c.recursive ? "1" : "0"},
+      {"结果已存在时", c.onExists},
   };
   Status first;
   for (const auto& [key, value] : values) {

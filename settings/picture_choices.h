@@ -28,6 +28,10 @@ struct PictureChoices {
   bool shadow = false;
   // Every tool.
   bool autoOrient = false;
+  // Folder mode: subfolders too, mirrored under the destination.
+  bool recursive = false;
+  // A result whose name another file holds: "replace", "skip" or "rename".
+  std::string onExists = "replace";
   bool operator==(const PictureChoices&) const = default;
 };
 

@@ -27,6 +27,8 @@ TEST(PictureChoices, RoundTripsThroughTheirOwnSectionAndLeaveTheDesignedKeys) {
   chosen.relativeSize = 20;
   chosen.shadow = true;
   chosen.autoOrient = true;
+  chosen.recursive = true;
+  chosen.onExists = "rename";
   ASSERT_TRUE(WritePictureChoices(profile, chosen));
   EXPECT_EQ(ReadPictureChoices(ProfileFile::load(path)), chosen);
   const Bytes bytes = testing::ReadFile(path);
@@ -39,13 +41,14 @@ TEST(PictureChoices, RoundTripsThroughTheirOwnSectionAndLeaveTheDesignedKeys) {
 TEST(PictureChoices, KeepDefaultsForValuesTheyCannotUse) {
   testing::TempDir dir;
   const std::string path = dir.write(
-      "set.ini", Utf8ToGbk("[图片选项]\r\n缩放方式=huge\r\n不透明度=250\r\n缩放宽度=abc\r\n水印位置=middle\r\n自动转正=yes\r\n").value());
+      "set.ini", Utf8ToGbk("[图片选项]\r\n缩放方式=huge\r\n不透明度=250\r\n缩放宽度=abc\r\n水印位置=middle\r\n自动转正=yes\r\n结果已存在时=never\r\n").value());
   const PictureChoices read = ReadPictureChoices(ProfileFile::load(path));
   EXPECT_EQ(read.sizeMode, "designed");
   EXPECT_EQ(read.opacity, 100);  // clamped into 0 to 100
   EXPECT_EQ(read.width, 800);
   EXPECT_EQ(read.anchor, "");
   EXPECT_FALSE(read.autoOrient);
+  EXPECT_EQ(read.onExists, "replace");
 }
 
 }  // namespace
