@@ -61,12 +61,14 @@ void onMessage(j_common_ptr info, int level) {
   const int code = info->err->msg_code;
   if (s.headerOnly) return;  // an end of data in the header stops it with an error
   if (code == JWRN_JPEG_EOF && !s.finishing) {
-    // One scan holding every component may have all its data and only lack
-    // the end marker: the entropy decoder reads ahead. Should it need bits
-    // that are not there, it says so (JWRN_HIT_MARKER), and that fails below.
-    // Anything else that runs out of data has lost rows or scans.
+    // One Huffman-coded scan holding every component may have all its data
+    // and only lack the end marker: the entropy decoder reads ahead. Should
+    // it need bits that are not there, it says so (JWRN_HIT_MARKER), and that
+    // fails below. The arithmetic decoder goes on with zeros without a word,
+    // and anything else that runs out of data has lost rows or scans.
     auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
-    const bool oneScan = !decompress->progressive_mode && decompress->comps_in_scan == decompress->num_components;
+    const bool oneScan = !decompress->progressive_mode && !decompress->arith_code &&
+                         decompress->comps_in_scan == decompress->num_components;
     if (!s.decoding || !oneScan) fail(info, Tr("文件在图片结束前中断"));
     s.endedEarly = true;
     return;
