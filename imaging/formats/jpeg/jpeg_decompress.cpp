@@ -60,6 +60,10 @@ void onMessage(j_common_ptr info, int level) {
   Session& s = sessionOf(info);
   const int code = info->err->msg_code;
   if (s.headerOnly) return;  // an end of data in the header stops it with an error
+  // Arithmetic decoding stopped by a marker inside its data fills the rest
+  // with zeros silently; only the missing end shows, so it fails here too.
+  if (code == JWRN_JPEG_EOF && s.finishing && reinterpret_cast<j_decompress_ptr>(info)->arith_code)
+    fail(info, Tr("文件在图片结束前中断"));
   if (code == JWRN_JPEG_EOF && !s.finishing) {
     // One Huffman-coded scan holding every component may have all its data
     // and only lack the end marker: the entropy decoder reads ahead. Should
