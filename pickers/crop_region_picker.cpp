@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "imaging/formats/codec.h"
 #include "imaging/formats/format_table.h"
 #include "pickers/inverting_outline.h"
 #include "pickers/picture_image.h"
@@ -72,7 +73,7 @@ bool CropRegionPicker::loadSample() {
   sample_ = ReadPictureFile(path);
   const QImage picture = PictureImage(sample_);
   PictureBox* box = ui_->图片框1;
-  box->resize(picture.size());
+  box->resize(imaging::PictureWidth(sample_), imaging::PictureHeight(sample_));
   box->setPicture(picture);
   if (sample_.empty()) return false;
   box->move(CentredLeft(ui_->外形框2->width(), box->width()), 0);

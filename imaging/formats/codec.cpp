@@ -30,6 +30,16 @@ Result<PictureSize> ProbePictureSize(ByteView bytes) {
   return row->probe(bytes);
 }
 
+int PictureWidth(ByteView bytes) {
+  const auto size = ProbePictureSize(bytes);
+  return size ? size->width : 0;
+}
+
+int PictureHeight(ByteView bytes) {
+  const auto size = ProbePictureSize(bytes);
+  return size ? size->height : 0;
+}
+
 void AddMetadata(Bytes& encoded, Format format, const PictureMetadata& metadata, MetadataNotes* notes) {
   const FormatRow* row = FindFormat(format);
   if (!row || !row->metadata.any()) return;

@@ -28,4 +28,9 @@ void AddMetadata(Bytes& encoded, Format format, const PictureMetadata& metadata,
 // The pixel size of a picture, read from its headers where the format allows.
 Result<PictureSize> ProbePictureSize(ByteView bytes);
 
+// The width and the height of the picture the bytes hold; 0 when they hold none
+// that we read. The crop picker sizes its picture box by these.
+int PictureWidth(ByteView bytes);
+int PictureHeight(ByteView bytes);
+
 }  // namespace vantrel::imaging

@@ -77,6 +77,8 @@ TEST(ReencodePicture, UnknownFormatOrUndecodableSourceFailsWithAReason) {
 
 TEST(ProbePictureSize, NonPicturesHaveNoSize) {
   for (const Bytes& bytes : {Bytes{}, Bytes{'G', 'I'}, Bytes(64, 0), Bytes{0x89, 'P', 'N', 'G'}}) {
+    EXPECT_EQ(PictureWidth(bytes), 0);
+    EXPECT_EQ(PictureHeight(bytes), 0);
     auto size = ProbePictureSize(bytes);
     EXPECT_FALSE(size);
     if (!size) {
