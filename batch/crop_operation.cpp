@@ -49,7 +49,7 @@ class CropOperation final : public Operation {
   }
 
   std::string outputFileName(const std::string& sourcePath) const override {
-    if (!params_.outputExtension) return FileNameOf(sourcePath);
+    if (!params_.outputExtension) return WritableFileName(FileNameOf(sourcePath));
     return BaseNameOf(sourcePath) + *params_.outputExtension;
   }
 

@@ -11,4 +11,12 @@ imaging::Format OutputFormatFor(const std::string& outputName, ByteView source) 
   return imaging::Format::Bmp;  // never written: bytes of no format do not decode
 }
 
+std::string WritableFileName(const std::string& fileName) {
+  const auto named = imaging::FormatForExtension(ExtensionOf(fileName));
+  if (!named) return fileName;
+  const imaging::FormatRow* row = imaging::FindFormat(*named);
+  if (!row || row->encode) return fileName;
+  return BaseNameOf(fileName) + std::string(imaging::ExtensionForFormat(imaging::Format::Jpeg));
+}
+
 }  // namespace vantrel::batch

@@ -11,4 +11,9 @@ namespace vantrel::batch {
 // source was decoded from. So a result's bytes always match its name.
 imaging::Format OutputFormatFor(const std::string& outputName, ByteView source);
 
+// The name a result keeps when it is named after its source: the source's own,
+// unless that names a format we only read (".heic"), whose result is a JPEG
+// under ".jpg".
+std::string WritableFileName(const std::string& fileName);
+
 }  // namespace vantrel::batch

@@ -52,12 +52,12 @@ class PipelineOperation final : public Operation {
   }
 
   std::string outputFileName(const std::string& sourcePath) const override {
-    return outputExtension_ ? BaseNameOf(sourcePath) + *outputExtension_ : FileNameOf(sourcePath);
+    return outputExtension_ ? BaseNameOf(sourcePath) + *outputExtension_ : WritableFileName(FileNameOf(sourcePath));
   }
 
   // Orientation first, then each step in memory, then one encode.
   Result<Bytes> transform(const std::string& sourcePath, Bytes& source, imaging::MetadataNotes& notes) const override {
-    const imaging::Format format = outputFormat_ ? *outputFormat_ : OutputFormatFor(sourcePath, source);
+    const imaging::Format format = outputFormat_ ? *outputFormat_ : OutputFormatFor(outputFileName(sourcePath), source);
     auto decoded = DecodeSource(source, encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());

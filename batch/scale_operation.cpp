@@ -70,10 +70,10 @@ class ScaleOperation final : public Operation {
     return {};
   }
 
-  std::string outputFileName(const std::string& sourcePath) const override { return FileNameOf(sourcePath); }
+  std::string outputFileName(const std::string& sourcePath) const override { return WritableFileName(FileNameOf(sourcePath)); }
 
   Result<Bytes> transform(const std::string& sourcePath, Bytes& source, imaging::MetadataNotes& notes) const override {
-    const imaging::Format format = OutputFormatFor(sourcePath, source);
+    const imaging::Format format = OutputFormatFor(outputFileName(sourcePath), source);
     auto decoded = DecodeSource(source, encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());

@@ -44,7 +44,7 @@ class WatermarkOperation final : public Operation {
     return std::nullopt;
   }
 
-  std::string outputFileName(const std::string& sourcePath) const override { return FileNameOf(sourcePath); }
+  std::string outputFileName(const std::string& sourcePath) const override { return WritableFileName(FileNameOf(sourcePath)); }
 
   Status applyToPicture(imaging::Bitmap& picture, imaging::Format output, imaging::MetadataNotes& notes,
                         bool&) const override {
@@ -63,7 +63,7 @@ class WatermarkOperation final : public Operation {
 
   Result<Bytes> transform(const std::string& sourcePath, Bytes& source, imaging::MetadataNotes& notes) const override {
     if (!watermark_ && !blended_) return Result<Bytes>::failure(check().value_or(""));
-    const imaging::Format format = OutputFormatFor(sourcePath, source);
+    const imaging::Format format = OutputFormatFor(outputFileName(sourcePath), source);
     if (const auto size = imaging::ProbePictureSize(source)) noteMiss(size->width, size->height, notes);
     // A 24-bit BMP written back as BMP is stamped where it lies: headers,
     // padding and every other byte stay as they are. (A BMP has no EXIF

@@ -5,6 +5,7 @@
 
 #include "batch/support/fault_fixtures.h"
 #include "imaging/formats/format_table.h"
+#include "support/heif_files.h"
 
 namespace vantrel::testing {
 namespace {
@@ -46,6 +47,33 @@ TEST(OutputNames, EveryOperationWritesTheFormatItsResultIsNamedFor) {
       ASSERT_NE(row, nullptr) << source.name;
       EXPECT_EQ(row->format, source.written) << source.name;
     }
+  }
+}
+
+// We read HEIF but cannot write it: a result named after a .heic source is a
+// JPEG under .jpg, not a failure.
+TEST(OutputNames, ResultsOfAFormatWeOnlyReadAreJpegsUnderJpg) {
+  HeifPicture picture{.width = 16, .height = 12};
+  picture.pixels.assign(16 * 12 * 3, 128);
+  const Bytes heic = WriteHeic(picture);
+  if (heic.empty()) GTEST_SKIP() << "libheif cannot write HEIC here";
+  batch::WatermarkParams watermark;
+  watermark.watermarkImage = Encoded(Painted(4, 4, [](int, int) { return Colour{0, 0, 255}; }), Format::Bmp);
+  const std::pair<const char*, batch::OperationParams> operations[] = {
+      {"scale", batch::ScaleParams{.percent = 50}},
+      {"crop", batch::CropParams{.x = 0, .y = 0, .width = 6, .height = 4}},
+      {"watermark", watermark},
+  };
+  for (const auto& [what, operation] : operations) {
+    SCOPED_TRACE(what);
+    TempDir dir;
+    const std::string source = dir.write("in/phone.HEIC", heic);
+    const std::string out = Folder(dir, "out");
+    const auto report = batch::RunBatch(MakeRequest(SourceMode::Files, {source}, out, operation, 1));
+    EXPECT_TRUE(report.failures.empty()) << report.failures[0].reason;
+    const imaging::FormatRow* row = imaging::SniffFormat(ReadFile(out + "/phone.jpg"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->format, Format::Jpeg);
   }
 }
 
