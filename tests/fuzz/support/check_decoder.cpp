@@ -124,6 +124,26 @@ std::string checkJpegNotes(ByteView input, const Bitmap& b) {
   return {};
 }
 
+// A cut-out decoded from its own rows and columns is the cut of the whole
+// decode: the middle of the picture, and its bottom right corner, which ends
+// on the last row.
+std::string checkJpegRegion(ByteView input, const Bitmap& b) {
+  const int width = b.width(), height = b.height();
+  const imaging::JpegRegion regions[] = {{width / 3, height / 3, width / 3 + 1, height / 3 + 1},
+                                         {width - (width + 1) / 2, height - (height + 1) / 2, (width + 1) / 2,
+                                          (height + 1) / 2}};
+  for (const imaging::JpegRegion& region : regions) {
+    imaging::MetadataNotes notes;
+    auto cut = imaging::DecodeJpegRegion(input, region, notes);
+    if (!cut) return "a cut-out of a JPEG that decodes whole failed: " + cut.error();
+    const std::size_t rowBytes = static_cast<std::size_t>(region.width) * b.channels();
+    for (int y = 0; y < region.height; ++y)
+      if (std::memcmp(cut->row(y), b.row(region.y + y) + static_cast<std::size_t>(region.x) * b.channels(), rowBytes) != 0)
+        return "a JPEG cut-out differs from the cut of the whole decode";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string CheckDecoder(std::string_view format, ByteView input) {
@@ -134,6 +154,8 @@ std::string CheckDecoder(std::string_view format, ByteView input) {
   if (!decoded) return decoded.error().empty() ? "refusal without a reason" : std::string();
   if (format == "jpeg")
     if (std::string wrong = checkJpegNotes(input, decoded.value()); !wrong.empty()) return wrong;
+  if (format == "jpeg")
+    if (std::string wrong = checkJpegRegion(input, decoded.value()); !wrong.empty()) return wrong;
   if (std::string wrong = checkLayout(decoded.value()); !wrong.empty()) return wrong;
   // Where the size is in one header, the probe must agree with the decoder.
   if (format == "bmp" || format == "jpeg" || format == "png" || newerFormat(format)) {
