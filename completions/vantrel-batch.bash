@@ -7,7 +7,7 @@ _vantrel_batch() {
   verb=""
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
-      convert | scale | crop | watermark) verb=${words[i]}; break ;;
+      convert | scale | crop | watermark | run) verb=${words[i]}; break ;;
     esac
   done
 
@@ -17,6 +17,14 @@ _vantrel_batch() {
       return ;;
     -o | --output)
       _filedir -d
+      return ;;
+    --on-exists)
+      COMPREPLY=($(compgen -W "replace skip rename" -- "$cur"))
+      return ;;
+    --files-from | --report)
+      _filedir
+      return ;;
+    --name | --shard)
       return ;;
     --image)
       _filedir '@(bmp|jpg|jpeg|gif|png|tif|tiff)'
@@ -30,16 +38,17 @@ _vantrel_batch() {
   esac
 
   if [[ -z $verb ]]; then
-    COMPREPLY=($(compgen -W "convert scale crop watermark --help" -- "$cur"))
+    COMPREPLY=($(compgen -W "convert scale crop watermark run --help" -- "$cur"))
     return
   fi
 
   if [[ $cur == -* ]]; then
-    local options="-o --output -j --jobs -q --quiet --quality --strip --overwrite-sources --auto-orient --no-auto-orient -h --help"
+    local options="-o --output -j --jobs -q --quiet --quality --strip --overwrite-sources --auto-orient --no-auto-orient -h --help -r --recursive --name --on-exists --files-from -0 --null --shard --report --dry-run"
     case $verb in
       convert) options+=" --to --from" ;;
       scale) options+=" --percent --size --fit --fill --long-edge --short-edge --shrink-only --filter" ;;
       crop) options+=" --rect --ext" ;;
+      run) options+=" --then --to crop scale watermark --percent --size --fit --fill --rect --at --text --image" ;;
       watermark) options+=" --at --text --font --font-size --color --colour --image --opacity --anchor --margin --relative-size --outline --shadow" ;;
     esac
     COMPREPLY=($(compgen -W "$options" -- "$cur"))

@@ -1,6 +1,6 @@
 # fish completion for vantrel-batch
 
-set -l verbs convert scale crop watermark
+set -l verbs convert scale crop watermark run
 set -l formats 'jpg bmp gif png tiff'
 
 complete -c vantrel-batch -f
@@ -8,6 +8,7 @@ complete -c vantrel-batch -n "not __fish_seen_subcommand_from $verbs" -a convert
 complete -c vantrel-batch -n "not __fish_seen_subcommand_from $verbs" -a scale -d 'Scale by a percentage or to a size'
 complete -c vantrel-batch -n "not __fish_seen_subcommand_from $verbs" -a crop -d 'Crop to one rectangle'
 complete -c vantrel-batch -n "not __fish_seen_subcommand_from $verbs" -a watermark -d 'Stamp a text or a picture'
+complete -c vantrel-batch -n "not __fish_seen_subcommand_from $verbs" -a run -d 'Several steps, one decode and one encode'
 complete -c vantrel-batch -s h -l help -d 'Print the usage'
 
 set -l in_verb "__fish_seen_subcommand_from $verbs"
@@ -20,6 +21,16 @@ complete -c vantrel-batch -n $in_verb -l strip -d 'Write no EXIF, XMP or ICC pro
 complete -c vantrel-batch -n $in_verb -l overwrite-sources -d 'Let a result replace its own source'
 complete -c vantrel-batch -n $in_verb -l auto-orient -d 'Turn pictures upright by their EXIF orientation'
 complete -c vantrel-batch -n $in_verb -l no-auto-orient -d 'Keep pictures as stored, also with --strip'
+complete -c vantrel-batch -n $in_verb -s r -l recursive -d 'Subfolders too, mirrored under the destination'
+complete -c vantrel-batch -n $in_verb -l name -x -d 'Result name pattern'
+complete -c vantrel-batch -n $in_verb -l on-exists -x -a 'replace skip rename' -d 'A result that already exists'
+complete -c vantrel-batch -n $in_verb -l files-from -r -d 'Read the sources from a list'
+complete -c vantrel-batch -n $in_verb -s 0 -l null -d 'The list is NUL-separated'
+complete -c vantrel-batch -n $in_verb -l shard -x -d 'Take share K/N'
+complete -c vantrel-batch -n $in_verb -l report -r -d 'JSON Lines report'
+complete -c vantrel-batch -n $in_verb -l dry-run -d 'Print the plan, write nothing'
+complete -c vantrel-batch -n '__fish_seen_subcommand_from run' -l then -d 'The next step'
+complete -c vantrel-batch -n '__fish_seen_subcommand_from run' -l to -x -a $formats -d 'Format of the results'
 
 complete -c vantrel-batch -n '__fish_seen_subcommand_from convert' -l to -x -a $formats -d 'Target format'
 complete -c vantrel-batch -n '__fish_seen_subcommand_from convert' -l from -x -a $formats -d 'Take only this format from folders'
