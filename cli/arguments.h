@@ -12,6 +12,8 @@ namespace vantrel::cli {
 // One call of vantrel-batch, as parsed from its arguments.
 struct Command {
   bool help = false;
+  std::string helpVerb;  // the verb whose help was asked for; empty: every verb
+  bool version = false;
   bool quiet = false;
   batch::RunRequest request;
   // watermark only: the text to render, or the picture to stamp.

@@ -17,6 +17,7 @@
 #include "batch/run.h"
 #include "batch/run_plan.h"
 #include "cli/dry_run.h"
+#include "cli/help_text.h"
 #include "cli/shape_options.h"
 #include "cli/arguments.h"
 #include "cli/picture_options.h"
@@ -72,8 +73,9 @@ class TerminalObserver final : public batch::RunObserver {
   std::chrono::steady_clock::time_point lastDrawn_{};
 };
 
+// The one message, and where the usage is; the whole usage would bury it.
 int usageError(const std::string& message) {
-  std::fprintf(stderr, "vantrel-batch: %s\n\n%s%s%s", message.c_str(), Tr(kUsage), Tr(kPictureUsage), Tr(kShapeUsage));
+  std::fprintf(stderr, "vantrel-batch: %s\n%s\n", message.c_str(), Tr("使用 --help 查看用法"));
   return 2;
 }
 
@@ -100,9 +102,11 @@ int RunCommandLine(int argc, char** argv) {
   if (!parsed) return usageError(parsed.error());
   Command& command = parsed.value();
   if (command.help) {
-    std::fputs(Tr(kUsage), stdout);
-    std::fputs(Tr(kPictureUsage), stdout);
-    std::fputs(Tr(kShapeUsage), stdout);
+    std::fputs(HelpText(command.helpVerb).c_str(), stdout);
+    return 0;
+  }
+  if (command.version) {
+    std::printf("vantrel-batch %s\n", VANTREL_VERSION);
     return 0;
   }
 

@@ -18,84 +18,86 @@ const char* const kPictureUsage = translation::TrLater(
 
 namespace {
 
-bool takePercent(ArgumentReader& in, const std::string& option, std::int32_t& value, std::int32_t most) {
-  if (!in.takeInt(option, value)) return false;
-  if (value >= 0 && value <= most) return true;
-  in.fail(option + Tr(" 必须在 0 到 ") + std::to_string(most) + Tr(" 之间"));
-  return false;
+void readPercent(OptionValues& values, const std::string& option, const Given& given, std::int32_t& value,
+                 std::int32_t most) {
+  if (values.integer(option, given, value) && (value < 0 || value > most))
+    values.fail(option + Tr(" 必须在 0 到 ") + std::to_string(most) + Tr(" 之间"));
 }
 
-bool takeMargin(ArgumentReader& in, const std::string& option, imaging::Margin& margin) {
+void readMargin(OptionValues& values, const std::string& option, const Given& given, imaging::Margin& margin) {
   std::string text;
-  if (!in.takeValue(option, text)) return false;
+  if (!values.text(option, given, text)) return;
   margin.percent = !text.empty() && text.back() == '%';
   if (margin.percent) text.pop_back();
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), margin.value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() || margin.value < 0 ||
-      (margin.percent && margin.value > 100)) {
-    in.fail(option + Tr(" 需要像素数 N 或百分比 N%"));
-    return false;
-  }
-  return true;
+      (margin.percent && margin.value > 100))
+    values.fail(option + Tr(" 需要像素数 N 或百分比 N%"));
 }
 
-bool takeSize(ArgumentReader& in, const std::string& option, imaging::SizeMode mode, PictureOptions& options) {
+void readSize(OptionValues& values, const std::string& option, const Given& given, imaging::SizeMode mode,
+              PictureOptions& options) {
+  if (!given.present()) return;
   imaging::SizeRequest request;
   request.mode = mode;
   const bool box = mode == imaging::SizeMode::Fit || mode == imaging::SizeMode::Fill;
-  const bool ok = box ? in.takeInt(option, request.width) && in.takeInt(option, request.height)
-                      : in.takeInt(option, request.edge);
+  if (box) values.integers(option, given, {&request.width, &request.height});
+  else values.integer(option, given, request.edge);
   options.size = request;
   ++options.sizeOptions;
-  return ok;
 }
 
 }  // namespace
 
-bool TakePictureOption(PictureVerb verb, const std::string& arg, ArgumentReader& in, PictureOptions& options,
-                       bool& ok) {
-  if (arg == "--auto-orient" || arg == "--no-auto-orient") {
-    options.autoOrient = arg == "--auto-orient";
-    return true;
-  }
+void AddPictureOptions(CLI::App& app, PictureVerb verb, PictureArguments& given) {
+  AddFlag(app, "--auto-orient,!--no-auto-orient", given.autoOrient);
   if (verb == PictureVerb::Scale) {
-    if (arg == "--fit") return (ok = takeSize(in, arg, imaging::SizeMode::Fit, options)), true;
-    if (arg == "--fill") return (ok = takeSize(in, arg, imaging::SizeMode::Fill, options)), true;
-    if (arg == "--long-edge") return (ok = takeSize(in, arg, imaging::SizeMode::LongEdge, options)), true;
-    if (arg == "--short-edge") return (ok = takeSize(in, arg, imaging::SizeMode::ShortEdge, options)), true;
-    if (arg == "--shrink-only") return (options.shrinkOnly = true);
-    if (arg == "--filter") {
-      std::string name;
-      ok = in.takeValue(arg, name);
-      if (ok && !(options.filter = imaging::ResizeFilterNamed(name)))
-        ok = (in.fail(Tr("--filter 应为 nearest, bilinear, bicubic 或 lanczos3, 而不是 ") + name), false);
-      return true;
-    }
+    AddValues(app, "--fit", 2, given.fit);
+    AddValues(app, "--fill", 2, given.fill);
+    AddValues(app, "--long-edge", 1, given.longEdge);
+    AddValues(app, "--short-edge", 1, given.shortEdge);
+    AddFlag(app, "--shrink-only", given.shrinkOnly);
+    AddValues(app, "--filter", 1, given.filter);
   }
   if (verb == PictureVerb::Watermark) {
-    const bool blending = arg == "--opacity" || arg == "--relative-size" || arg == "--margin" || arg == "--outline" ||
-                          arg == "--shadow" || arg == "--anchor";
-    if (!blending) return false;
-    options.blendGiven = true;
-    if (arg == "--opacity") return (ok = takePercent(in, arg, options.blend.opacity, 100)), true;
-    if (arg == "--relative-size") {
-      ok = takePercent(in, arg, options.blend.relativeSize, 1000);
-      if (ok && options.blend.relativeSize == 0) ok = (in.fail(Tr("--relative-size 必须大于 0")), false);
-      return true;
-    }
-    if (arg == "--margin") return (ok = takeMargin(in, arg, options.blend.margin), options.marginGiven = true);
-    if (arg == "--outline") return (options.blend.outline = true);
-    if (arg == "--shadow") return (options.blend.shadow = true);
-    if (arg == "--anchor") {
-      std::string name;
-      ok = in.takeValue(arg, name);
-      options.anchorGiven = true;
-      if (ok && !(options.blend.anchor = imaging::AnchorNamed(name)))
-        ok = (in.fail(Tr("--anchor 不是有效的位置: ") + name), false);
-      return true;
-    }
+    AddValues(app, "--opacity", 1, given.opacity);
+    AddValues(app, "--relative-size", 1, given.relativeSize);
+    AddValues(app, "--margin", 1, given.margin);
+    AddFlag(app, "--outline", given.outline);
+    AddFlag(app, "--shadow", given.shadow);
+    AddValues(app, "--anchor", 1, given.anchor);
   }
-  return false;
+}
+
+void ReadPictureOptions(const PictureArguments& given, OptionValues& values, PictureOptions& options) {
+  // The last of --auto-orient and --no-auto-orient counts.
+  if (given.autoOrient.present()) options.autoOrient = given.autoOrient.on;
+
+  readSize(values, "--fit", given.fit, imaging::SizeMode::Fit, options);
+  readSize(values, "--fill", given.fill, imaging::SizeMode::Fill, options);
+  readSize(values, "--long-edge", given.longEdge, imaging::SizeMode::LongEdge, options);
+  readSize(values, "--short-edge", given.shortEdge, imaging::SizeMode::ShortEdge, options);
+  options.shrinkOnly = given.shrinkOnly.on;
+  if (std::string name; given.filter.present() && values.text("--filter", given.filter, name) &&
+                        !(options.filter = imaging::ResizeFilterNamed(name)))
+    values.fail(Tr("--filter 应为 nearest, bilinear, bicubic 或 lanczos3, 而不是 ") + name);
+
+  for (const Given* blending :
+       {&given.opacity, &given.relativeSize, &given.margin, &given.outline, &given.shadow, &given.anchor})
+    options.blendGiven = options.blendGiven || blending->present();
+  if (given.opacity.present()) readPercent(values, "--opacity", given.opacity, options.blend.opacity, 100);
+  if (given.relativeSize.present()) {
+    readPercent(values, "--relative-size", given.relativeSize, options.blend.relativeSize, 1000);
+    if (!values.failed() && options.blend.relativeSize == 0) values.fail(Tr("--relative-size 必须大于 0"));
+  }
+  options.marginGiven = given.margin.present();
+  if (options.marginGiven) readMargin(values, "--margin", given.margin, options.blend.margin);
+  options.blend.outline = given.outline.on;
+  options.blend.shadow = given.shadow.on;
+  options.anchorGiven = given.anchor.present();
+  if (std::string name; options.anchorGiven && values.text("--anchor", given.anchor, name) &&
+                        !(options.blend.anchor = imaging::AnchorNamed(name)))
+    values.fail(Tr("--anchor 不是有效的位置: ") + name);
 }
 
 std::optional<std::string> ApplyPictureOptions(PictureVerb verb, const PictureOptions& options,

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "batch/run_request.h"
-#include "cli/argument_reader.h"
+#include "cli/given_options.h"
 
 namespace vantrel::cli {
 
@@ -23,10 +23,17 @@ struct PictureOptions {
 
 enum class PictureVerb { Other, Scale, Watermark };
 
-// Takes arg (and its values) when it is one of these options for the verb;
-// false when it is not. A value that does not parse leaves the reason in the reader.
-bool TakePictureOption(PictureVerb verb, const std::string& arg, ArgumentReader& in, PictureOptions& options,
-                       bool& ok);
+// These options as given, before they are read.
+struct PictureArguments {
+  Given autoOrient;
+  Given fit, fill, longEdge, shortEdge, shrinkOnly, filter;                    // scale
+  Given opacity, relativeSize, margin, outline, shadow, anchor;                // watermark
+};
+
+// Adds the options that the verb takes.
+void AddPictureOptions(CLI::App& app, PictureVerb verb, PictureArguments& given);
+// A value that does not parse leaves the reason in values.
+void ReadPictureOptions(const PictureArguments& given, OptionValues& values, PictureOptions& options);
 
 // Puts the options into the request once every argument is read; the failure
 // names a combination that is not allowed. designedScaleGiven: --percent or

@@ -15,9 +15,10 @@ bool isStepVerb(const std::string& word) { return word == "crop" || word == "sca
 // One step read as its single command would read it, with the run's common
 // options; a step before the last gets a stand-in destination and source.
 Result<Command> parseStep(const std::vector<std::string>& step, const std::vector<std::string>& common, bool last) {
-  std::vector<std::string> words{"vantrel-batch"};
-  words.insert(words.end(), step.begin(), step.end());
+  // The common options go right after the verb: after a "--" they would be sources.
+  std::vector<std::string> words{"vantrel-batch", step.front()};
   words.insert(words.end(), common.begin(), common.end());
+  words.insert(words.end(), step.begin() + 1, step.end());
   if (!last) words.insert(words.end(), {"-o", ".", "."});
   std::vector<const char*> argv;
   for (const std::string& word : words) argv.push_back(word.c_str());
@@ -33,6 +34,7 @@ Result<Command> ParseRunArguments(const std::vector<std::string>& args) {
       std::find(common.begin(), common.end(), "--help") != common.end()) {
     Command help;
     help.help = true;
+    help.helpVerb = "run";
     return help;
   }
   if (firstStep == args.end()) return Result<Command>::failure(Tr("run 需要至少一个步骤 (crop, scale 或 watermark)"));
@@ -40,15 +42,22 @@ Result<Command> ParseRunArguments(const std::vector<std::string>& args) {
   std::vector<std::vector<std::string>> steps{{}};
   std::optional<std::string> extension;
   for (auto it = firstStep; it != args.end(); ++it) {
-    if (*it == "--then") {
+    if (*it == "--") {
+      // The rest are sources, whatever they look like.
+      steps.back().insert(steps.back().end(), it, args.end());
+      break;
+    }
+    const bool joined = it->starts_with("--to=");
+    if (joined || *it == "--to") {
+      if (!joined && std::next(it) == args.end()) return Result<Command>::failure(Tr("--to 缺少参数值"));
+      const std::string text = joined ? it->substr(5) : *++it;
+      const auto normal = NormalizeTargetExtension(text);
+      if (!normal) return Result<Command>::failure(Tr("--to 不是支持的格式: ") + text);
+      extension = normal;
+    } else if (*it == "--then") {
       if (std::next(it) == args.end() || !isStepVerb(*std::next(it)))
         return Result<Command>::failure(Tr("--then 后面需要 crop, scale 或 watermark"));
       steps.emplace_back();
-    } else if (*it == "--to") {
-      if (std::next(it) == args.end()) return Result<Command>::failure(Tr("--to 缺少参数值"));
-      const auto normal = NormalizeTargetExtension(*++it);
-      if (!normal) return Result<Command>::failure(Tr("--to 不是支持的格式: ") + *it);
-      extension = normal;
     } else {
       steps.back().push_back(*it);
     }

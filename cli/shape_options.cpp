@@ -21,43 +21,39 @@ const char* const kShapeUsage = translation::TrLater(
     "  --report FILE        每张图片一行 JSON 的报告 (JSON Lines)\n"
     "  --dry-run            只列出计划 (源 -> 结果, 冲突, 跳过), 不写入任何文件\n");
 
-bool TakeShapeOption(const std::string& arg, ArgumentReader& in, ShapeOptions& options, bool& ok) {
+void AddShapeOptions(CLI::App& app, ShapeArguments& given) {
+  AddFlag(app, "-r,--recursive", given.recursive);
+  AddValues(app, "--name", 1, given.name);
+  AddValues(app, "--on-exists", 1, given.onExists);
+  AddValues(app, "--files-from", 1, given.filesFrom);
+  AddFlag(app, "-0,--null", given.nulSeparated);
+  AddValues(app, "--shard", 1, given.shard);
+  AddValues(app, "--report", 1, given.report);
+  AddFlag(app, "--dry-run", given.dryRun);
+}
+
+void ReadShapeOptions(const ShapeArguments& given, OptionValues& values, ShapeOptions& options) {
+  options.shape.recursive = given.recursive.on;
+  options.nulSeparated = given.nulSeparated.on;
+  options.dryRun = given.dryRun.on;
   std::string value;
-  if (arg == "-r" || arg == "--recursive") {
-    options.shape.recursive = true;
-  } else if (arg == "--name") {
-    ok = in.takeValue(arg, value);
-    if (ok) {
-      if (auto pattern = batch::NamePattern::parse(value); !pattern) ok = (in.fail(pattern.error()), false);
-      options.shape.namePattern = value;
-    }
-  } else if (arg == "--on-exists") {
-    ok = in.takeValue(arg, value);
-    if (!ok) return true;
+  if (given.name.present() && values.text("--name", given.name, value)) {
+    if (auto pattern = batch::NamePattern::parse(value); !pattern) values.fail(pattern.error());
+    options.shape.namePattern = value;
+  }
+  if (given.onExists.present() && values.text("--on-exists", given.onExists, value)) {
     if (value == "replace") options.shape.existing = batch::ExistingResults::Replace;
     else if (value == "skip") options.shape.existing = batch::ExistingResults::Skip;
     else if (value == "rename") options.shape.existing = batch::ExistingResults::Rename;
-    else ok = (in.fail(Tr("--on-exists 需要 replace, skip 或 rename, 而不是 ") + value), false);
-  } else if (arg == "--files-from") {
-    ok = in.takeValue(arg, value);
-    options.filesFrom = value;
-  } else if (arg == "-0" || arg == "--null") {
-    options.nulSeparated = true;
-  } else if (arg == "--shard") {
-    ok = in.takeValue(arg, value);
-    if (!ok) return true;
+    else values.fail(Tr("--on-exists 需要 replace, skip 或 rename, 而不是 ") + value);
+  }
+  if (given.filesFrom.present() && values.text("--files-from", given.filesFrom, value)) options.filesFrom = value;
+  if (given.shard.present() && values.text("--shard", given.shard, value)) {
     auto shard = batch::ParseShard(value);
     if (shard) options.shape.shard = shard.value();
-    else ok = (in.fail(shard.error()), false);
-  } else if (arg == "--report") {
-    ok = in.takeValue(arg, value);
-    options.reportPath = value;
-  } else if (arg == "--dry-run") {
-    options.dryRun = true;
-  } else {
-    return false;
+    else values.fail(shard.error());
   }
-  return true;
+  if (given.report.present() && values.text("--report", given.report, value)) options.reportPath = value;
 }
 
 }  // namespace vantrel::cli

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "batch/run_shape.h"
-#include "cli/argument_reader.h"
+#include "cli/given_options.h"
 
 namespace vantrel::cli {
 
@@ -17,9 +17,14 @@ struct ShapeOptions {
   bool dryRun = false;
 };
 
-// Takes arg (and its values) when it is one of these options; false when it
-// is not. A value that does not parse leaves the reason in the reader.
-bool TakeShapeOption(const std::string& arg, ArgumentReader& in, ShapeOptions& options, bool& ok);
+// These options as given, before they are read.
+struct ShapeArguments {
+  Given recursive, name, onExists, filesFrom, nulSeparated, shard, report, dryRun;
+};
+
+void AddShapeOptions(CLI::App& app, ShapeArguments& given);
+// A value that does not parse leaves the reason in values.
+void ReadShapeOptions(const ShapeArguments& given, OptionValues& values, ShapeOptions& options);
 
 // The usage lines of these options.
 extern const char* const kShapeUsage;

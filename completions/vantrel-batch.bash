@@ -38,7 +38,7 @@ _vantrel_batch() {
   esac
 
   if [[ -z $verb ]]; then
-    COMPREPLY=($(compgen -W "convert scale crop watermark run --help" -- "$cur"))
+    COMPREPLY=($(compgen -W "convert scale crop watermark run --help --version" -- "$cur"))
     return
   fi
 

@@ -10,6 +10,7 @@ complete -c vantrel-batch -n "not __fish_seen_subcommand_from $verbs" -a crop -d
 complete -c vantrel-batch -n "not __fish_seen_subcommand_from $verbs" -a watermark -d 'Stamp a text or a picture'
 complete -c vantrel-batch -n "not __fish_seen_subcommand_from $verbs" -a run -d 'Several steps, one decode and one encode'
 complete -c vantrel-batch -s h -l help -d 'Print the usage'
+complete -c vantrel-batch -n "not __fish_seen_subcommand_from $verbs" -l version -d 'Print the version'
 
 set -l in_verb "__fish_seen_subcommand_from $verbs"
 complete -c vantrel-batch -n $in_verb -F

@@ -1,4 +1,5 @@
 #include "cli/arguments.h"
+#include "cli/help_text.h"
 
 #include <gtest/gtest.h>
 
@@ -110,14 +111,132 @@ TEST(Arguments, BadArgumentsAreRefusedWithAReason) {
       {"scale", "--percent", "50", "--size", "10", "10", "-o", "/out", "a.jpg"},
       {"scale", "--size", "10", "10", "--percent", "50", "-o", "/out", "a.jpg"},
       {"watermark", "--at", "1", "2", "--text", "", "-o", "/out", "a.jpg"},
+      // What the parser itself finds wrong.
+      {"convert", "-o", "/out", "a.jpg", "--to"},
+      {"convert", "--to", "png", "--strip=maybe", "-o", "/out", "a.jpg"},
+      {"convert", "--to", "png", "--bogus", "-o", "/out", "a.jpg"},
+      {"crop", "-o", "/out", "a.jpg", "--rect", "1", "2"},
+      {"run", "--strip", "crop", "--rect", "1", "2", "3", "4", "--bogus", "-o", "/out", "a.jpg"},
   };
   for (const auto& args : bad) {
     const auto parsed = parse(args);
     EXPECT_FALSE(parsed) << (args.empty() ? "(none)" : args[0]);
     if (!parsed) {
       EXPECT_FALSE(parsed.error().empty());
+      // Our words, never the parser's English.
+      for (const char* english : {"required", "xpected", "argument", "The following", "Could not", "allowed", "flag"})
+        EXPECT_EQ(parsed.error().find(english), std::string::npos) << parsed.error();
     }
   }
+}
+
+TEST(Arguments, WhatUsersOfOtherToolsExpect) {
+  // --opt=value and bundled short options.
+  auto joined = parse({"scale", "--percent=25", "-qj2", "--quality=70", "--output=/out", "a.jpg"});
+  ASSERT_TRUE(joined) << joined.error();
+  EXPECT_EQ(std::get<batch::ScaleParams>(joined->request.operation).percent, 25);
+  EXPECT_TRUE(joined->quiet);
+  EXPECT_EQ(joined->request.jobs, 2);
+  EXPECT_EQ(joined->request.encode.jpegQuality, 70);
+  EXPECT_EQ(joined->request.destination, "/out");
+  auto attached = parse({"crop", "--rect=1", "2", "3", "4", "-o/out", "-j3", "a.jpg"});
+  ASSERT_TRUE(attached) << attached.error();
+  const auto& rect = std::get<batch::CropParams>(attached->request.operation);
+  EXPECT_EQ(std::vector<int>({rect.x, rect.y, rect.width, rect.height}), std::vector<int>({1, 2, 3, 4}));
+  EXPECT_EQ(attached->request.destination, "/out");
+  EXPECT_EQ(attached->request.jobs, 3);
+  EXPECT_EQ(attached->request.entries, std::vector<std::string>{"a.jpg"});
+
+  // "--" ends the options: names that start with "-" are sources.
+  auto dashed = parse({"convert", "--to", "png", "-o", "/out", "--", "-leading.png", "--strip"});
+  ASSERT_TRUE(dashed) << dashed.error();
+  EXPECT_EQ(dashed->request.entries, (std::vector<std::string>{"-leading.png", "--strip"}));
+  EXPECT_TRUE(dashed->request.encode.keepMetadata);
+  // Without it such a name is an option we do not know.
+  auto undashed = parse({"convert", "--to", "png", "-o", "/out", "-leading.png"});
+  ASSERT_FALSE(undashed);
+  EXPECT_EQ(undashed.error(), "未知的选项: -leading.png");
+
+  // Given twice, the last counts; an option of several values takes them all again.
+  auto twice = parse({"scale", "--percent", "5", "--percent", "7", "-o", "/a", "-o", "/b", "a.jpg"});
+  ASSERT_TRUE(twice) << twice.error();
+  EXPECT_EQ(std::get<batch::ScaleParams>(twice->request.operation).percent, 7);
+  EXPECT_EQ(twice->request.destination, "/b");
+  auto rectTwice = parse({"crop", "--rect", "1", "2", "3", "4", "--rect", "5", "6", "7", "8", "-o", "/out", "a.jpg"});
+  ASSERT_TRUE(rectTwice) << rectTwice.error();
+  EXPECT_EQ(std::get<batch::CropParams>(rectTwice->request.operation).x, 5);
+
+  // Each mistake the parser finds, told in our words and naming the option.
+  const struct {
+    std::vector<const char*> args;
+    const char* reason;
+  } refused[] = {
+      {{"crop", "--rect", "1", "2", "3", "-o", "/out", "a.jpg"}, "--rect 缺少参数值"},
+      {{"crop", "--rect", "1", "2", "3", "4", "--rect", "5", "6", "-o", "/out", "a.jpg"}, "--rect 缺少参数值"},
+      {{"convert", "--to", "png", "a.jpg", "-o"}, "--output 缺少参数值"},
+      {{"convert", "--to", "png", "--strip=maybe", "-o", "/out", "a.jpg"}, "--strip 不带参数值"},
+      {{"convert", "--to", "png", "--bogus", "-o", "/out", "a.jpg"}, "未知的选项: --bogus"},
+      {{"convert", "--to", "png", "-o", "/out", "a.jpg", "--percent", "5"}, "未知的选项: --percent"},
+      {{"scale", "--percent", "x5", "-o", "/out", "a.jpg"}, "--percent 需要整数, 而不是 \"x5\""},
+  };
+  for (const auto& c : refused) {
+    const auto parsed = parse(c.args);
+    ASSERT_FALSE(parsed) << c.reason;
+    EXPECT_EQ(parsed.error(), c.reason);
+  }
+}
+
+TEST(Arguments, HelpForEachVerbAndTheVersion) {
+  // Help is help, whatever else the line holds.
+  for (const std::vector<const char*>& args : std::vector<std::vector<const char*>>{
+           {"crop", "--help"}, {"crop", "--rect", "1", "--bogus", "-h"}, {"run", "-q", "crop", "--rect", "1", "-h"}}) {
+    auto help = parse(args);
+    ASSERT_TRUE(help) << help.error();
+    EXPECT_TRUE(help->help);
+    EXPECT_EQ(help->helpVerb, "crop");
+  }
+  const std::string whole = HelpText("");
+  EXPECT_TRUE(whole.starts_with(kUsage));
+  EXPECT_NE(whole.find("vantrel-batch run"), std::string::npos);
+  const struct {
+    const char* verb;
+    const char* kept;
+    const char* left;
+  } verbs[] = {
+      {"crop", "crop      --rect", "scale     (--percent"},
+      {"scale", "scale     (--percent", "crop      --rect"},
+      {"watermark", "| --image FILE)", "convert   --to"},
+      {"convert", "convert   --to", "| --image FILE)"},
+  };
+  for (const auto& v : verbs) {
+    const std::string help = HelpText(v.verb);
+    EXPECT_TRUE(help.starts_with("用法:\n")) << v.verb;
+    EXPECT_NE(help.find(v.kept), std::string::npos) << v.verb;
+    EXPECT_EQ(help.find(v.left), std::string::npos) << v.verb;
+    EXPECT_NE(help.find("通用选项"), std::string::npos) << v.verb;
+    EXPECT_NE(help.find("--dry-run"), std::string::npos) << v.verb;
+  }
+  EXPECT_EQ(HelpText("run"), whole);
+  auto version = parse({"--version"});
+  ASSERT_TRUE(version);
+  EXPECT_TRUE(version->version);
+}
+
+TEST(Arguments, RunStepsTakeTheSameHabits) {
+  auto run = parse({"run", "--strip", "-qj2", "crop", "--rect=2", "2", "20", "12", "--then", "scale", "--percent=50",
+                    "--to=jpg", "-o", "/out", "--", "-a.bmp", "--then"});
+  ASSERT_TRUE(run) << run.error();
+  ASSERT_EQ(run->steps.size(), 2u);
+  EXPECT_EQ(std::get<batch::CropParams>(run->steps[0].params).width, 20);
+  EXPECT_EQ(std::get<batch::ScaleParams>(run->steps[1].params).percent, 50);
+  EXPECT_EQ(run->runExtension, ".jpg");
+  EXPECT_EQ(run->request.entries, (std::vector<std::string>{"-a.bmp", "--then"}));
+  EXPECT_FALSE(run->request.encode.keepMetadata);
+  EXPECT_TRUE(run->quiet);
+  EXPECT_EQ(run->request.jobs, 2);
+  auto wrongTo = parse({"run", "crop", "--rect", "1", "1", "2", "2", "--to=psd", "-o", "/out", "a.bmp"});
+  ASSERT_FALSE(wrongTo);
+  EXPECT_EQ(wrongTo.error(), "--to 不是支持的格式: psd");
 }
 
 TEST(Arguments, ColoursInBothNotations) {

@@ -2,6 +2,7 @@
 // and the designed Chinese under C/POSIX and Chinese.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/wait.h>
 
@@ -37,12 +38,15 @@ TEST(EnglishCommandLine, HelpSummaryAndErrorsFollowTheLocale) {
     const char* usage;
     const char* summary;
     const char* error;
+    const char* hint;
   };
   const Case cases[] = {
-      {"en_US.UTF-8", "Usage:", "Conversion finished: 1 written, 0 failed", "missing -o DIR (the destination folder)"},
-      {"de_DE.UTF-8", "Usage:", "Conversion finished: 1 written, 0 failed", "missing -o DIR (the destination folder)"},
-      {"C", "用法:", "转换完毕: 写入 1 个, 失败 0 个", "缺少 -o DIR (目标文件夹)"},
-      {"zh_CN.UTF-8", "用法:", "转换完毕: 写入 1 个, 失败 0 个", "缺少 -o DIR (目标文件夹)"},
+      {"en_US.UTF-8", "Usage:", "Conversion finished: 1 written, 0 failed", "missing -o DIR (the destination folder)",
+       "use --help for usage"},
+      {"de_DE.UTF-8", "Usage:", "Conversion finished: 1 written, 0 failed", "missing -o DIR (the destination folder)",
+       "use --help for usage"},
+      {"C", "用法:", "转换完毕: 写入 1 个, 失败 0 个", "缺少 -o DIR (目标文件夹)", "使用 --help 查看用法"},
+      {"zh_CN.UTF-8", "用法:", "转换完毕: 写入 1 个, 失败 0 个", "缺少 -o DIR (目标文件夹)", "使用 --help 查看用法"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
@@ -57,6 +61,16 @@ TEST(EnglishCommandLine, HelpSummaryAndErrorsFollowTheLocale) {
     const Output wrong = RunUnder(c.locale, "convert --to png " + dir.file("in"), dir);
     EXPECT_EQ(wrong.status, 2);
     EXPECT_TRUE(contains(wrong.errors, c.error)) << wrong.errors;
+    // One message and where the usage is, not the whole usage.
+    EXPECT_TRUE(contains(wrong.errors, c.hint)) << wrong.errors;
+    EXPECT_FALSE(contains(wrong.errors, c.usage)) << wrong.errors;
+    EXPECT_EQ(std::count(wrong.errors.begin(), wrong.errors.end(), '\n'), 2) << wrong.errors;
+
+    const Output verbHelp = RunUnder(c.locale, "scale --help", dir);
+    EXPECT_EQ(verbHelp.status, 0);
+    EXPECT_TRUE(verbHelp.out.starts_with(c.usage)) << verbHelp.out;
+    EXPECT_TRUE(contains(verbHelp.out, "vantrel-batch scale")) << verbHelp.out;
+    EXPECT_FALSE(contains(verbHelp.out, "vantrel-batch crop")) << verbHelp.out;
   }
 }
 

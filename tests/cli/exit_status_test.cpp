@@ -21,6 +21,9 @@ TEST(ExitStatus, TellsWhetherEveryPictureWasWritten) {
   vantrel::testing::TempDir dir;
   const std::string junk = dir.write("junk.png", "not a picture");
   EXPECT_EQ(exitStatus("--help"), 0);
+  EXPECT_EQ(exitStatus("--version"), 0);
+  EXPECT_EQ(exitStatus("scale --help"), 0);
+  EXPECT_EQ(exitStatus("convert --to png --bogus -o " + dir.path() + " " + junk), 2);
   EXPECT_EQ(exitStatus("convert --to png"), 2);
   EXPECT_EQ(exitStatus("convert --from png --to png -o " + dir.path() + " " + junk), 2);  // same formats
   EXPECT_EQ(exitStatus("convert --to jpg -o " + dir.path() + "/out " + junk), 1);
