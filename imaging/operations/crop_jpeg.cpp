@@ -21,10 +21,12 @@ std::optional<Result<JpegCut>> CropJpeg(ByteView source, const CropRect& rect, b
   // A turned picture's rectangle lies elsewhere in the file: the whole
   // decode turns it first.
   if (upright && ExifOrientation(metadata.exif) != 1) return std::nullopt;
-  MetadataNotes ignored;
-  auto cut = DecodeJpegRegion(source, JpegRegion{clipped->x, clipped->y, clipped->width, clipped->height},
-                              notes ? *notes : ignored);
+  MetadataNotes warnings;
+  auto cut = DecodeJpegRegion(source, JpegRegion{clipped->x, clipped->y, clipped->width, clipped->height}, warnings);
   if (!cut) return Result<JpegCut>::failure(cut.error());
+  // After a warning libjpeg may resynchronise a skipped band differently from
+  // a whole decode: such a file is cut from its whole decode instead.
+  if (!warnings.empty()) return std::nullopt;
   cut->metadata() = std::move(metadata);
   DropProfileThatDoesNotFit(cut->metadata());
   return JpegCut{std::move(cut).value(), size->width, size->height};

@@ -48,8 +48,22 @@ struct Opened {
   std::int32_t height = 0;
 };
 
+// Whether an item information entry (version 2 or 3) declares an identity
+// derived image. libheif 1.15 aborts on some damaged ones (an assertion in its
+// decoder, not an error it returns), so such files are refused unread.
+bool DeclaresIdentityItem(ByteView bytes) {
+  for (std::size_t p = 4; p + 16 <= bytes.size(); ++p) {
+    if (std::memcmp(bytes.data() + p, "infe", 4) != 0) continue;
+    const std::uint8_t version = bytes[p + 4];
+    const std::size_t type = version == 2 ? p + 12 : version == 3 ? p + 14 : 0;
+    if (type && type + 4 <= bytes.size() && std::memcmp(bytes.data() + type, "iden", 4) == 0) return true;
+  }
+  return false;
+}
+
 // Reads the boxes only; the sizes are those after rotation.
 Result<Opened> open(ByteView bytes) {
+  if (DeclaresIdentityItem(bytes)) return Result<Opened>::failure(Tr("HEIF 文件含有不支持的派生图片"));
   Opened opened;
   opened.context.reset(heif_context_alloc());
   if (!opened.context) return Result<Opened>::failure(Tr("HEIF 解码器无法启动"));

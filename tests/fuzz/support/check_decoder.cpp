@@ -124,9 +124,10 @@ std::string checkJpegNotes(ByteView input, const Bitmap& b) {
   return {};
 }
 
-// A cut-out decoded from its own rows and columns is the cut of the whole
-// decode: the middle of the picture, and its bottom right corner, which ends
-// on the last row.
+// A cut-out decoded from its own rows and columns without a warning is the
+// cut of the whole decode: the middle of the picture, and its bottom right
+// corner, which ends on the last row. (After a warning the crop takes the
+// whole decode instead.)
 std::string checkJpegRegion(ByteView input, const Bitmap& b) {
   const int width = b.width(), height = b.height();
   const imaging::JpegRegion regions[] = {{width / 3, height / 3, width / 3 + 1, height / 3 + 1},
@@ -136,6 +137,7 @@ std::string checkJpegRegion(ByteView input, const Bitmap& b) {
     imaging::MetadataNotes notes;
     auto cut = imaging::DecodeJpegRegion(input, region, notes);
     if (!cut) return "a cut-out of a JPEG that decodes whole failed: " + cut.error();
+    if (!notes.empty()) continue;
     const std::size_t rowBytes = static_cast<std::size_t>(region.width) * b.channels();
     for (int y = 0; y < region.height; ++y)
       if (std::memcmp(cut->row(y), b.row(region.y + y) + static_cast<std::size_t>(region.x) * b.channels(), rowBytes) != 0)
