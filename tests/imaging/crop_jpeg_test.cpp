@@ -134,17 +134,21 @@ TEST(CropJpeg, AFileCutShortFailsOnlyWhenTheCutOutNeedsTheMissingRows) {
   EXPECT_FALSE(cut->ok());
 }
 
-TEST(CropJpeg, NotesTheWarningsOfWhatItRead) {
+// After a warning libjpeg may resynchronise a skipped band differently from a
+// whole decode, so such a file is left to the whole decode, which notes it.
+TEST(CropJpeg, LeavesAFileWithAWarningToTheWholeDecode) {
   Bytes jpeg = jpegOf(64, 64, TJSAMP_420);
   // Two stray bytes before the scan: the picture is whole, with a note.
   std::size_t scan = 2;
   while (!(jpeg[scan] == 0xFF && jpeg[scan + 1] == 0xDA)) ++scan;
   jpeg.insert(jpeg.begin() + static_cast<std::ptrdiff_t>(scan), {0x12, 0x34});
   MetadataNotes notes;
-  auto cut = CropJpeg(jpeg, {10, 10, 20, 20}, false, &notes);
-  ASSERT_TRUE(cut && cut->ok());
-  ASSERT_EQ(notes.size(), 1u);
-  EXPECT_NE(notes[0].find("extraneous bytes"), std::string::npos) << notes[0];
+  EXPECT_FALSE(CropJpeg(jpeg, {10, 10, 20, 20}, false, &notes).has_value());
+  EXPECT_TRUE(notes.empty());
+  MetadataNotes whole;
+  ASSERT_TRUE(DecodePicture(jpeg, &whole));
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_NE(whole[0].find("extraneous bytes"), std::string::npos) << whole[0];
 }
 
 }  // namespace
