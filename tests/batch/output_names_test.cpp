@@ -13,6 +13,15 @@ namespace {
 using batch::SourceMode;
 using imaging::Format;
 
+// The three operations that name a result after its source.
+std::vector<std::pair<const char*, batch::OperationParams>> NamingOperations() {
+  batch::WatermarkParams watermark;
+  watermark.watermarkImage = Encoded(Painted(4, 4, [](int, int) { return Colour{0, 0, 255}; }), Format::Bmp);
+  return {{"scale", batch::ScaleParams{.percent = 50}},
+          {"crop", batch::CropParams{.x = 0, .y = 0, .width = 6, .height = 4}},
+          {"watermark", watermark}};
+}
+
 TEST(OutputNames, EveryOperationWritesTheFormatItsResultIsNamedFor) {
   const struct {
     const char* name;
@@ -25,13 +34,7 @@ TEST(OutputNames, EveryOperationWritesTheFormatItsResultIsNamedFor) {
       {"e", Format::Gif, Format::Gif},        {"f.old", Format::Tiff, Format::Tiff},
       {"g.jpg", Format::Png, Format::Jpeg},
   };
-  batch::WatermarkParams watermark;
-  watermark.watermarkImage = Encoded(Painted(4, 4, [](int, int) { return Colour{0, 0, 255}; }), Format::Bmp);
-  const std::pair<const char*, batch::OperationParams> operations[] = {
-      {"scale", batch::ScaleParams{.percent = 50}},
-      {"crop", batch::CropParams{.x = 0, .y = 0, .width = 6, .height = 4}},
-      {"watermark", watermark},
-  };
+  const auto operations = NamingOperations();
   for (const auto& [what, operation] : operations) {
     SCOPED_TRACE(what);
     TempDir dir;
@@ -57,13 +60,7 @@ TEST(OutputNames, ResultsOfAFormatWeOnlyReadAreJpegsUnderJpg) {
   picture.pixels.assign(16 * 12 * 3, 128);
   const Bytes heic = WriteHeic(picture);
   if (heic.empty()) GTEST_SKIP() << "libheif cannot write HEIC here";
-  batch::WatermarkParams watermark;
-  watermark.watermarkImage = Encoded(Painted(4, 4, [](int, int) { return Colour{0, 0, 255}; }), Format::Bmp);
-  const std::pair<const char*, batch::OperationParams> operations[] = {
-      {"scale", batch::ScaleParams{.percent = 50}},
-      {"crop", batch::CropParams{.x = 0, .y = 0, .width = 6, .height = 4}},
-      {"watermark", watermark},
-  };
+  const auto operations = NamingOperations();
   for (const auto& [what, operation] : operations) {
     SCOPED_TRACE(what);
     TempDir dir;
