@@ -4,13 +4,30 @@
 
 namespace vantrel::sources {
 
+namespace {
+
+QString Latin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// One filter per format: its listed extension, then every alias ("*.heic *.heif *.hif").
+QString RowPatterns(const imaging::FormatRow& row) {
+  QString patterns = "*" + Latin1(row.extension);
+  for (std::string_view alias : row.aliases)
+    if (!alias.empty()) patterns += " *." + Latin1(alias);
+  return patterns;
+}
+
+}  // namespace
+
 QStringList AddDialogPatterns(const QString& sourceExtension) {
-  const QString chosen = "*" + sourceExtension;
-  QStringList patterns{chosen};
-  for (const imaging::FormatRow& format : imaging::kFormats) {
-    const QString pattern = "*" + QString::fromLatin1(format.extension.data(), format.extension.size());
-    if (pattern != chosen) patterns << pattern;
-  }
+  QStringList patterns;
+  const imaging::FormatRow* chosen = nullptr;
+  for (const imaging::FormatRow& row : imaging::kFormats)
+    if (Latin1(row.extension) == sourceExtension) chosen = &row;
+  patterns << (chosen ? RowPatterns(*chosen) : "*" + sourceExtension);
+  for (const imaging::FormatRow& row : imaging::kFormats)
+    if (&row != chosen) patterns << RowPatterns(row);
   return patterns;
 }
 

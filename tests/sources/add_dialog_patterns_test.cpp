@@ -5,17 +5,20 @@
 namespace vantrel::sources {
 namespace {
 
-TEST(AddDialogPatterns, ChosenFormatFirstThenTheOthersInListOrder) {
+TEST(AddDialogPatterns, ChosenFormatFirstThenTheOthersInListOrderEachWithAllItsExtensions) {
+  const QString jpg = "*.jpg *.jpeg *.jpe *.jfif *.jif";
+  const QString tiff = "*.tiff *.tif";
+  const QString heif = "*.heic *.heif *.hif";
   const struct {
     const char* chosen;
     QStringList patterns;
   } cases[] = {
-      {".bmp", {"*.bmp", "*.jpg", "*.gif", "*.png", "*.tiff", "*.webp", "*.avif", "*.jxl", "*.heic"}},
-      {".png", {"*.png", "*.jpg", "*.bmp", "*.gif", "*.tiff", "*.webp", "*.avif", "*.jxl", "*.heic"}},
-      {".tiff", {"*.tiff", "*.jpg", "*.bmp", "*.gif", "*.png", "*.webp", "*.avif", "*.jxl", "*.heic"}},
-      {".jpg", {"*.jpg", "*.bmp", "*.gif", "*.png", "*.tiff", "*.webp", "*.avif", "*.jxl", "*.heic"}},
-      {"", {"*", "*.jpg", "*.bmp", "*.gif", "*.png", "*.tiff", "*.webp", "*.avif", "*.jxl", "*.heic"}},
-      {".heic", {"*.heic", "*.jpg", "*.bmp", "*.gif", "*.png", "*.tiff", "*.webp", "*.avif", "*.jxl"}},
+      {".bmp", {"*.bmp", jpg, "*.gif", "*.png", tiff, "*.webp", "*.avif", "*.jxl", heif}},
+      {".png", {"*.png", jpg, "*.bmp", "*.gif", tiff, "*.webp", "*.avif", "*.jxl", heif}},
+      {".tiff", {tiff, jpg, "*.bmp", "*.gif", "*.png", "*.webp", "*.avif", "*.jxl", heif}},
+      {".jpg", {jpg, "*.bmp", "*.gif", "*.png", tiff, "*.webp", "*.avif", "*.jxl", heif}},
+      {"", {"*", jpg, "*.bmp", "*.gif", "*.png", tiff, "*.webp", "*.avif", "*.jxl", heif}},
+      {".heic", {heif, jpg, "*.bmp", "*.gif", "*.png", tiff, "*.webp", "*.avif", "*.jxl"}},
   };
   for (const auto& c : cases) EXPECT_EQ(AddDialogPatterns(c.chosen), c.patterns) << c.chosen;
 }

@@ -33,7 +33,8 @@ TEST(SourceList, AddInFileModeAsksForTheSourceFormatFirstAndStoresTheList) {
   ASSERT_EQ(rig.dialogs.fileRequests.size(), 1u);
   const auto& asked = rig.dialogs.fileRequests[0];
   EXPECT_EQ(asked.title, "选择要转换的图片文件:");
-  EXPECT_EQ(asked.patterns, QStringList({"*.bmp", "*.jpg", "*.gif", "*.png", "*.tiff", "*.webp", "*.avif", "*.jxl", "*.heic"}));
+  EXPECT_EQ(asked.patterns, QStringList({"*.bmp", "*.jpg *.jpeg *.jpe *.jfif *.jif", "*.gif", "*.png", "*.tiff *.tif", "*.webp", "*.avif", "*.jxl",
+                                          "*.heic *.heif *.hif"}));
   EXPECT_EQ(asked.initialFolder, "/程序");
   EXPECT_EQ(asked.owner, &rig.window);
   EXPECT_EQ(rig.texts(), QStringList({"/图片/a.bmp", "/图片/b.bmp", "/图片/a.bmp"}));
@@ -48,7 +49,8 @@ TEST(SourceList, AddDialogFollowsTheChosenSourceFormat) {
   rig.controls.sourceFormat->setCurrentIndex(4);  // ".tiff"
   rig.controls.add->click();
   ASSERT_EQ(rig.dialogs.fileRequests.size(), 1u);
-  EXPECT_EQ(rig.dialogs.fileRequests[0].patterns, QStringList({"*.tiff", "*.jpg", "*.bmp", "*.gif", "*.png", "*.webp", "*.avif", "*.jxl", "*.heic"}));
+  EXPECT_EQ(rig.dialogs.fileRequests[0].patterns, QStringList({"*.tiff *.tif", "*.jpg *.jpeg *.jpe *.jfif *.jif", "*.bmp", "*.gif", "*.png",
+                                                                  "*.webp", "*.avif", "*.jxl", "*.heic *.heif *.hif"}));
 }
 
 TEST(SourceList, AddInFolderModeAppendsTheChosenFolder) {
