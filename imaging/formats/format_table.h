@@ -94,7 +94,7 @@ inline constexpr FormatRow kFormats[] = {
     {Format::Webp, ".webp", {}, {{{8, "WEBP"}}}, kCameraMetadata, true,
      DecodeWebp, ProbeWebp, nullptr, AddWebpMetadata, EncodeWebp},
     {Format::Avif, ".avif", {}, {}, kCameraMetadata, true,
-     DecodeAvif, ProbeAvif, nullptr, nullptr, EncodeAvif, nullptr, IsAvifFile},
+     DecodeAvif, ProbeAvif, nullptr, nullptr, EncodeAvif, DecodeAvifNoting, IsAvifFile},
     {Format::Jxl, ".jxl", {}, {{{0, "\xFF\x0A"}, {0, std::string_view("\0\0\0\x0CJXL \r\n\x87\n", 12)}}},
      kCameraMetadata, true, DecodeJxl, ProbeJxl, nullptr, NoteJxlMetadata, EncodeJxl},
     // Read only: HEVC encoding is not offered.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "avif_test_files.h"
 #include "codec_test_pictures.h"
 #include "imaging/formats/codec.h"
 #include "imaging/formats/avif/avif_codec.h"
@@ -278,16 +279,7 @@ Bytes DeepAvif(int depth, std::uint16_t value) {
   for (int p = 0; p < 3; ++p)
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) reinterpret_cast<std::uint16_t*>(image->yuvPlanes[p] + y * image->yuvRowBytes[p])[x] = value;
-  avifEncoder* encoder = avifEncoderCreate();
-  encoder->codecChoice = AVIF_CODEC_CHOICE_AOM;
-  encoder->minQuantizer = encoder->maxQuantizer = 0;
-  avifRWData out = AVIF_DATA_EMPTY;
-  EXPECT_EQ(avifEncoderWrite(encoder, image, &out), AVIF_RESULT_OK);
-  Bytes file(out.data, out.data + out.size);
-  avifRWDataFree(&out);
-  avifEncoderDestroy(encoder);
-  avifImageDestroy(image);
-  return file;
+  return testing::WriteLosslessAvif(image);
 }
 
 TEST(NewFormatsRoundTrip, DeeperAvifSamplesAreRoundedToEightBits) {

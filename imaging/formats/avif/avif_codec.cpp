@@ -83,6 +83,27 @@ PictureMetadata readMetadata(const avifImage& image) {
   return metadata;
 }
 
+// The part of the coded picture a clean aperture box shows; the whole picture
+// when there is no box or when its numbers do not make a rectangle inside it
+// (the box is then ignored, as a viewer that does not read it would).
+struct Aperture {
+  avifCropRect rect;
+  bool ignored = false;
+};
+
+Aperture apertureOf(const avifImage& image) {
+  const avifCropRect whole{0, 0, image.width, image.height};
+  if (!(image.transformFlags & AVIF_TRANSFORM_CLAP)) return {whole};
+  avifCropRect rect{};
+  avifDiagnostics diagnostics;
+  avifDiagnosticsClearError(&diagnostics);
+  if (!avifCropRectConvertCleanApertureBox(&rect, &image.clap, image.width, image.height, image.yuvFormat,
+                                           &diagnostics) ||
+      rect.width == 0 || rect.height == 0)
+    return {whole, true};
+  return {rect};
+}
+
 int orientationOf(const avifImage& image) {
   const int turns = image.transformFlags & AVIF_TRANSFORM_IROT ? image.irot.angle : 0;
   const int mirror = image.transformFlags & AVIF_TRANSFORM_IMIR ? (image.imir.mode == 0 ? 1 : 2) : 0;
@@ -133,19 +154,33 @@ Result<PictureSize> ProbeAvif(ByteView bytes) {
   auto decoder = parse(bytes);
   if (!decoder) return Result<PictureSize>::failure(decoder.error());
   const avifImage& image = *decoder.value()->image;
-  const auto width = static_cast<std::int32_t>(image.width), height = static_cast<std::int32_t>(image.height);
-  // The size of the picture once it is turned as its boxes say.
+  const avifCropRect shown = apertureOf(image).rect;
+  const auto width = static_cast<std::int32_t>(shown.width), height = static_cast<std::int32_t>(shown.height);
+  // The size of the picture once it is cut and turned as its boxes say.
   if (orientationOf(image) >= 5) return PictureSize{height, width};
   return PictureSize{width, height};
 }
 
 Result<Bitmap> DecodeAvif(ByteView bytes) {
+  MetadataNotes notes;
+  return DecodeAvifNoting(bytes, notes);
+}
+
+Result<Bitmap> DecodeAvifNoting(ByteView bytes, MetadataNotes& notes) {
   auto parsed = parse(bytes);
   if (!parsed) return Result<Bitmap>::failure(parsed.error());
   avifDecoder* decoder = parsed.value().get();
   const avifResult result = avifDecoderNextImage(decoder);
   if (result != AVIF_RESULT_OK) return damaged<Bitmap>(result);
-  const avifImage& image = *decoder->image;
+  const avifImage& coded = *decoder->image;
+  // Only the clean aperture is converted: a view on the decoded planes.
+  const Aperture aperture = apertureOf(coded);
+  if (aperture.ignored) notes.push_back(Tr("AVIF 的显示区域 (clap) 无效, 已显示整幅图片"));
+  std::unique_ptr<avifImage, ImageCloser> view(avifImageCreateEmpty());
+  if (!view) return Result<Bitmap>::failure(Tr("AVIF 解码器无法启动"));
+  if (const avifResult cut = avifImageSetViewRect(view.get(), &coded, &aperture.rect); cut != AVIF_RESULT_OK)
+    return damaged<Bitmap>(cut);
+  const avifImage& image = *view;
   const int channels = image.alphaPlane ? 4 : 3;
   auto made = Bitmap::createForOverwrite(static_cast<std::int32_t>(image.width),
                                          static_cast<std::int32_t>(image.height), channels);
@@ -160,9 +195,9 @@ Result<Bitmap> DecodeAvif(ByteView bytes) {
     return damaged<Bitmap>(converted);
   // The rows came top-down into a bottom-up picture: mirroring them puts them
   // in place, then the file's own boxes turn it upright.
-  auto upright = TurnPicture(TurnPicture(std::move(made).value(), 4).value(), orientationOf(image));
+  auto upright = TurnPicture(TurnPicture(std::move(made).value(), 4).value(), orientationOf(coded));
   if (!upright) return upright;
-  upright->metadata() = readMetadata(image);
+  upright->metadata() = readMetadata(coded);
   SetExifOrientationUpright(upright->metadata().exif);
   return upright;
 }

@@ -5,11 +5,14 @@
 #include "imaging/formats/codec_types.h"
 
 // AVIF through libavif: read with dav1d at 8, 10 or 12 bits (rounded to 8),
-// written at 8 bits with one AV1 encoder; alpha both ways. Rotation and
-// mirroring boxes are applied on reading, which libavif itself does not do.
+// written at 8 bits with one AV1 encoder; alpha both ways. The clean
+// aperture, rotation and mirroring boxes are applied on reading (in that
+// order), which libavif itself does not do.
 namespace vantrel::imaging {
 
 Result<Bitmap> DecodeAvif(ByteView bytes);
+// Also says when a clean aperture box was ignored because it does not fit.
+Result<Bitmap> DecodeAvifNoting(ByteView bytes, MetadataNotes& notes);
 Result<PictureSize> ProbeAvif(ByteView bytes);
 // Whether the file type box names AVIF (still or sequence).
 bool IsAvifFile(ByteView bytes);
