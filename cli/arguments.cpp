@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 #include "batch/convert_operation.h"
@@ -32,23 +31,11 @@ const char* const kUsage = translation::TrLater(
     "          --strip (不写入 EXIF、XMP 和 ICC 颜色配置, 例如去掉拍摄地点),\n"
     "          --overwrite-sources (目标文件夹即源文件夹时, 允许结果覆盖源图片本身)\n"
     "EXT: jpg, bmp, gif, png, tiff, webp, avif, jxl (可带点; jpeg, jpe, tif 亦可);\n"
-    "     --from 另可为 heic, heif, hif (只读)。C: #RRGGBB 或 set.ini 中的十进制颜色值。\n"
+    "     --from 另可为 heic, heif, hif (只读)。\n"
+    "C: #RRGGBB, CSS 颜色名称 (red, navy, rebeccapurple …, 不分大小写) 或 set.ini 中的十进制颜色值。\n"
     "SOURCE 为文件时处理该图片, 为文件夹时处理其中的文件 (不含子文件夹)。\n"
     "退出状态: 0 全部写入, 1 有图片失败或没有找到图片, 2 参数错误,\n"
     "          128 + 信号编号 被 INT、TERM 或 HUP 取消。\n");
-
-std::optional<std::uint32_t> ParseColour(const std::string& text) {
-  std::uint32_t value = 0;
-  if (text.size() == 7 && text[0] == '#') {
-    const auto [end, ec] = std::from_chars(text.data() + 1, text.data() + 7, value, 16);
-    if (ec != std::errc() || end != text.data() + 7) return std::nullopt;
-    const std::uint32_t r = value >> 16 & 0xFF, g = value >> 8 & 0xFF, b = value & 0xFF;
-    return r | g << 8 | b << 16;
-  }
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value > 0xFFFFFF) return std::nullopt;
-  return value;
-}
 
 std::optional<std::string> NormalizeExtension(const std::string& text) {
   const std::string ext = AsciiLower((!text.empty() && text[0] == '.') ? text : "." + text);

@@ -34,9 +34,6 @@ struct Command {
 // Parses argv[1..]; the failure names what is wrong with the arguments.
 Result<Command> ParseArguments(int argc, const char* const* argv);
 
-// "#RRGGBB" or a decimal Windows colour value (0x00BBGGRR) -> 0x00BBGGRR.
-std::optional<std::uint32_t> ParseColour(const std::string& text);
-
 // "jpg", ".JPG", "HEIF" ... -> ".jpg", ".heif": any extension of a format,
 // lower case with its dot; nullopt for one that names no format.
 std::optional<std::string> NormalizeExtension(const std::string& text);

@@ -14,8 +14,8 @@ void PrintSummary(const batch::RunReport& report, double seconds, bool quiet) {
       std::printf(Tr("已取消: 写入 %zu 个, 失败 %zu 个, %zu 个未处理"), report.written, report.failures.size(),
                   report.notStarted);
     } else {
-      std::printf(Tr("%s: 写入 %zu 个, 失败 %zu 个"), report.completionText.c_str(), report.written,
-                  report.failures.size());
+      // One line for every verb; the operations' own completion texts are the window's.
+      std::printf(Tr("处理完毕: 写入 %zu 个, 失败 %zu 个"), report.written, report.failures.size());
     }
     if (report.kept > 0) std::printf(Tr(", 跳过 %zu 个已存在的结果"), report.kept);
     if (report.skipped > 0) std::printf(Tr(", 跳过 %zu 个其他文件"), report.skipped);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "common/ascii_case.h"
+#include "imaging/colour/colour_names.h"
 #include "translation/catalogue.h"
 
 namespace vantrel::cli {
@@ -44,6 +46,15 @@ bool readExtension(OptionValues& values, const std::string& option, const Given&
   if (!ext) return values.fail(option + Tr(" 不是支持的格式: ") + text);
   out = *ext;
   return true;
+}
+
+// What --color takes, after the text it did not.
+std::string UnknownColourMessage(const std::string& text) {
+  const bool word = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z';
+  });
+  return std::string("--color: ") + (word ? Tr("未知的颜色名称: ") : Tr("不是有效的颜色: ")) + text +
+         Tr(" (可用 #RRGGBB, CSS 颜色名称如 red, navy, 或 set.ini 中的十进制颜色值)");
 }
 
 }  // namespace
@@ -138,9 +149,8 @@ std::optional<std::string> ReadVerbOptions(Verb verb, const VerbArguments& given
           watermarkText.pointSize < 1)
         values.fail(Tr("--font-size 必须大于 0"));
       if (std::string colour; given.colour.present() && values.text("--color", given.colour, colour)) {
-        const auto parsed = ParseColour(colour);
-        if (parsed) watermarkText.colour = *parsed;
-        else values.fail(std::string("--color") + Tr(" 不是有效的颜色: ") + colour);
+        if (const auto parsed = imaging::ParseColourText(colour)) watermarkText.colour = *parsed;
+        else values.fail(UnknownColourMessage(colour));
       }
       if (std::string path; given.image.present() && values.text("--image", given.image, path))
         command.watermarkImagePath = path;

@@ -49,7 +49,7 @@ complete -c vantrel-batch -n '__fish_seen_subcommand_from watermark' -l at -x -d
 complete -c vantrel-batch -n '__fish_seen_subcommand_from watermark' -l text -x -d 'Watermark text'
 complete -c vantrel-batch -n '__fish_seen_subcommand_from watermark' -l font -x -a '(fc-list : family 2>/dev/null | string replace -r ",.*" "")' -d 'Font name'
 complete -c vantrel-batch -n '__fish_seen_subcommand_from watermark' -l font-size -x -d 'Font size in points'
-complete -c vantrel-batch -n '__fish_seen_subcommand_from watermark' -l color -l colour -x -d '#RRGGBB or a decimal colour'
+complete -c vantrel-batch -n '__fish_seen_subcommand_from watermark' -l color -l colour -x -d '#RRGGBB, a CSS colour name or a decimal colour'
 complete -c vantrel-batch -n '__fish_seen_subcommand_from watermark' -l image -r -F -d 'Watermark picture'
 complete -c vantrel-batch -n '__fish_seen_subcommand_from watermark' -l opacity -x -d 'Opacity, 0 to 100 percent'
 complete -c vantrel-batch -n '__fish_seen_subcommand_from watermark' -l anchor -x -a 'top-left top top-right left centre right bottom-left bottom bottom-right' -d 'Place by a corner, edge or the centre'

@@ -481,6 +481,26 @@
         <source>先按 EXIF 方向把图片转正 (写入方向 1)</source>
         <translation>Turn pictures upright by their EXIF orientation first</translation>
     </message>
+    <message>
+        <source>覆盖</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message>
+        <source>跳过</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>另存为 &quot;名称 (2)&quot;</source>
+        <translation>Save as "name (2)"</translation>
+    </message>
+    <message>
+        <source>文件夹模式包含子文件夹 (保持目录结构)</source>
+        <translation>In folder mode, include subfolders (keeping their structure)</translation>
+    </message>
+    <message>
+        <source>结果文件已存在时:</source>
+        <translation>When the result exists:</translation>
+    </message>
 </context>
 <context>
     <name>ReferenceChooser</name>

@@ -239,14 +239,30 @@ TEST(Arguments, RunStepsTakeTheSameHabits) {
   EXPECT_EQ(wrongTo.error(), "--to 不是支持的格式: psd");
 }
 
-TEST(Arguments, ColoursInBothNotations) {
-  EXPECT_EQ(ParseColour("#FF0000"), 0x0000FFu);  // red sits in the low byte
-  EXPECT_EQ(ParseColour("#0000ff"), 0xFF0000u);
-  EXPECT_EQ(ParseColour("255"), 255u);
-  EXPECT_EQ(ParseColour("16777215"), 0xFFFFFFu);
-  EXPECT_FALSE(ParseColour("16777216"));
-  EXPECT_FALSE(ParseColour("-1"));
-  EXPECT_FALSE(ParseColour("red"));
+TEST(Arguments, ColourNamesAndTheMessageForOneThatIsNot) {
+  const struct {
+    const char* given;
+    std::optional<std::uint32_t> colour;  // 0x00BBGGRR
+    const char* message;
+  } cases[] = {
+      {"Navy", 0x800000u, nullptr},
+      {"#FF8000", 0x0080FFu, nullptr},
+      {"255", 0x0000FFu, nullptr},
+      {"blurple", std::nullopt, "--color: 未知的颜色名称: blurple (可用 #RRGGBB, CSS 颜色名称如 red, navy"},
+      {"#GG0000", std::nullopt, "--color: 不是有效的颜色: #GG0000 ("},
+      {"light blue", std::nullopt, "--color: 不是有效的颜色: light blue ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    auto parsed = parse({"watermark", "--at", "1", "2", "--text", "x", "--color", c.given, "-o", "/out", "a.jpg"});
+    if (c.colour) {
+      ASSERT_TRUE(parsed) << parsed.error();
+      EXPECT_EQ(parsed->watermarkText->colour, *c.colour);
+    } else {
+      ASSERT_FALSE(parsed);
+      EXPECT_TRUE(parsed.error().starts_with(c.message)) << parsed.error();
+    }
+  }
 }
 
 }  // namespace

@@ -41,12 +41,12 @@ TEST(EnglishCommandLine, HelpSummaryAndErrorsFollowTheLocale) {
     const char* hint;
   };
   const Case cases[] = {
-      {"en_US.UTF-8", "Usage:", "Conversion finished: 1 written, 0 failed", "missing -o DIR (the destination folder)",
+      {"en_US.UTF-8", "Usage:", "Finished: 1 written, 0 failed", "missing -o DIR (the destination folder)",
        "use --help for usage"},
-      {"de_DE.UTF-8", "Usage:", "Conversion finished: 1 written, 0 failed", "missing -o DIR (the destination folder)",
+      {"de_DE.UTF-8", "Usage:", "Finished: 1 written, 0 failed", "missing -o DIR (the destination folder)",
        "use --help for usage"},
-      {"C", "用法:", "转换完毕: 写入 1 个, 失败 0 个", "缺少 -o DIR (目标文件夹)", "使用 --help 查看用法"},
-      {"zh_CN.UTF-8", "用法:", "转换完毕: 写入 1 个, 失败 0 个", "缺少 -o DIR (目标文件夹)", "使用 --help 查看用法"},
+      {"C", "用法:", "处理完毕: 写入 1 个, 失败 0 个", "缺少 -o DIR (目标文件夹)", "使用 --help 查看用法"},
+      {"zh_CN.UTF-8", "用法:", "处理完毕: 写入 1 个, 失败 0 个", "缺少 -o DIR (目标文件夹)", "使用 --help 查看用法"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);

@@ -134,7 +134,7 @@ TEST(Signals, TermHupAndIntCancelCleanlyAtRandomPoints) {
       EXPECT_EQ(scaled, 0) << "only a program still loading its libraries may die of the signal";
     } else {
       EXPECT_EQ(status, 128 + signal);
-      EXPECT_EQ(text.find("转换完毕"), std::string::npos) << "a cancelled run prints no completion text: " << text;
+      EXPECT_EQ(text.find("处理完毕"), std::string::npos) << "a cancelled run prints no completion text: " << text;
       EXPECT_EQ(text.rfind("已取消", 0), 0u) << text;
       if (scaled < kPictures) ++cutShort;
     }

@@ -32,6 +32,22 @@ TEST(SourcesAndSummary, FoldersGiveEveryNameOfTheFiveFormatsAndCountTheRestAsSki
   }
 }
 
+TEST(SourcesAndSummary, EveryVerbEndsWithTheSameSummaryLine) {
+  TempDir dir;
+  const std::string source = dir.write("in/a.bmp", IndexedPicture(1, imaging::Format::Bmp));
+  const char* const verbs[] = {"convert --to png", "scale --percent 50", "crop --rect 0 0 4 4",
+                               "watermark --at 0 0 --text 样张", "run crop --rect 0 0 4 4 --then scale --percent 50"};
+  for (std::size_t i = 0; i < std::size(verbs); ++i) {
+    const char* verb = verbs[i];
+    SCOPED_TRACE(verb);
+    const std::string out = dir.file("out" + std::to_string(i));
+    const ProgramRun run = RunProgramKeepingOutput(std::string(verb) + " -o " + out + " " + source, dir);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(run.out.starts_with("处理完毕: 写入 1 个, 失败 0 个, 用时 ")) << run.out;
+    EXPECT_FALSE(contains(run.out, "!")) << run.out;
+  }
+}
+
 TEST(SourcesAndSummary, ARunThatFindsNoPictureSaysSoAndFails) {
   TempDir dir;
   dir.write("in/notes.txt", "not a picture");

@@ -31,7 +31,7 @@ TEST(Catalogue, EveryOtherLocaleReadsTheEnglishCatalogue) {
   for (const char* lang : {"en_US.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8", "fr_FR"}) {
     useLocale(lang);
     EXPECT_STREQ(Tr("转换完毕"), "Conversion finished") << lang;
-    EXPECT_STREQ(Tr("%s: 写入 %zu 个, 失败 %zu 个"), "%s: %zu written, %zu failed") << lang;
+    EXPECT_STREQ(Tr("处理完毕: 写入 %zu 个, 失败 %zu 个"), "Finished: %zu written, %zu failed") << lang;
   }
   // A text the catalogue lacks reads as designed.
   EXPECT_STREQ(Tr("没有这条"), "没有这条");
