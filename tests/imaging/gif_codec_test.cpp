@@ -140,13 +140,47 @@ TEST(GifCodec, DamagedFilesAreRefusedWithAReason) {
   EXPECT_FALSE(ProbeGif(Prefix(good, 10)).ok());
 }
 
-TEST(GifCodec, HugeDeclaredScreenIsRefusedBeforeAllocating) {
-  Bytes gif = GifFixtureNamed("offset").bytes;
-  ASSERT_GE(gif.size(), 10u);
-  gif[6] = gif[7] = gif[8] = gif[9] = 0xFF;  // 65535 x 65535 screen
-  auto decoded = DecodeGif(gif);
-  ASSERT_FALSE(decoded.ok());
-  EXPECT_NE(decoded.error().find("过大"), std::string::npos) << decoded.error();
+Bytes WithScreen(Bytes gif, std::uint16_t width, std::uint16_t height) {
+  gif[6] = static_cast<std::uint8_t>(width), gif[7] = static_cast<std::uint8_t>(width >> 8);
+  gif[8] = static_cast<std::uint8_t>(height), gif[9] = static_cast<std::uint8_t>(height >> 8);
+  return gif;
+}
+
+// A logical screen larger than the file's data could ever paint costs no
+// canvas of its size: the picture is what the first frame reaches, or the
+// frame alone when even that is beyond the data.
+TEST(GifCodec, ScreensBeyondWhatTheDataCanPaintShrinkToTheFrame) {
+  const Bytes offset = GifFixtureNamed("offset").bytes;  // 4x4 red at (3, 2) on 10x8
+  ASSERT_EQ(offset[27], ',');
+  Bytes farFrame = WithScreen(offset, 65535, 65535);
+  farFrame[28] = farFrame[30] = 0x30, farFrame[29] = farFrame[31] = 0x75;  // at (30000, 30000)
+  const struct {
+    const char* name;
+    Bytes gif;
+    int width, height, frameLeft, frameTop;
+  } cases[] = {
+      {"screen as written", offset, 10, 8, 3, 2},
+      {"screen of 0 x 0", WithScreen(offset, 0, 0), 7, 6, 3, 2},
+      {"screen of 65535 x 65535", WithScreen(offset, 65535, 65535), 7, 6, 3, 2},
+      {"screen of 7680 x 24852", WithScreen(offset, 7680, 24852), 7, 6, 3, 2},
+      {"frame at (30000, 30000) of 65535 x 65535", farFrame, 4, 4, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto size = ProbeGif(c.gif);
+    ASSERT_TRUE(size.ok()) << size.error();
+    EXPECT_EQ(size->width, c.width);
+    EXPECT_EQ(size->height, c.height);
+    const Bitmap picture = DecodeOrFail(c.gif);
+    ASSERT_EQ(picture.width(), c.width);
+    ASSERT_EQ(picture.height(), c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const bool inFrame = x >= c.frameLeft && x < c.frameLeft + 4 && y >= c.frameTop && y < c.frameTop + 4;
+        const Rgba expected = inFrame ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 0, 0};
+        EXPECT_EQ(PixelAt(picture, x, y), expected) << x << "," << y;
+      }
+  }
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ struct FirstFrame {
   GifHandle gif;
   std::int64_t canvasWidth = 0;
   std::int64_t canvasHeight = 0;
+  std::int64_t canvasLeft = 0;  // the screen position of the canvas's top left
+  std::int64_t canvasTop = 0;
   int transparent = -1;
 };
 
@@ -87,27 +89,42 @@ Result<FirstFrame> openFirstFrame(Source& source) {
   const GifImageDesc& desc = gif->Image;
   if (desc.Width <= 0 || desc.Height <= 0 || desc.Left < 0 || desc.Top < 0)
     return damaged<FirstFrame>(Tr("图像尺寸无效"));
-  // A screen of 0 x 0 (written by some tools) takes the size of the frame.
-  frame.canvasWidth = gif->SWidth > 0 ? gif->SWidth : std::int64_t{desc.Left} + desc.Width;
-  frame.canvasHeight = gif->SHeight > 0 ? gif->SHeight : std::int64_t{desc.Top} + desc.Height;
+  // An LZW code takes at least 2 bits and stands for at most 4096 pixels, so a
+  // few bytes cannot paint many pixels, whatever the frames.
+  const std::uint64_t codedBytes = source.bytes.size() - source.at;
+  const std::uint64_t paintable = codedBytes * 4 * 4096;
+  const auto fits = [&](std::int64_t width, std::int64_t height) {
+    return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= paintable;
+  };
+  const std::int64_t reachWidth = std::int64_t{desc.Left} + desc.Width, reachHeight = std::int64_t{desc.Top} + desc.Height;
+  frame.canvasWidth = gif->SWidth;
+  frame.canvasHeight = gif->SHeight;
+  if (gif->SWidth <= 0 || gif->SHeight <= 0 || !fits(gif->SWidth, gif->SHeight)) {
+    // A screen of 0 x 0 (written by some tools), or one larger than all the
+    // file's data could paint, gives way to what the first frame reaches, as
+    // libvips reads it; where even that is more than the data could paint
+    // (a small frame far from the origin), to the frame alone, as ImageMagick
+    // reads it. The pixels left out could only ever be clear.
+    const bool reachFits = fits(reachWidth, reachHeight);
+    frame.canvasWidth = reachFits ? reachWidth : desc.Width;
+    frame.canvasHeight = reachFits ? reachHeight : desc.Height;
+    frame.canvasLeft = reachFits ? 0 : desc.Left;
+    frame.canvasTop = reachFits ? 0 : desc.Top;
+  }
   if (frame.canvasWidth * frame.canvasHeight > Bitmap::kMaxPixels)
     return Result<FirstFrame>::failure(Tr("图片过大(超过 16383×16383 像素)"));
-  // An LZW code takes at least 2 bits and stands for at most 4096 pixels, so a
-  // few bytes cannot hold a huge frame: refuse before its screen is allocated.
-  const std::uint64_t codedBytes = source.bytes.size() - source.at;
-  if (static_cast<std::uint64_t>(desc.Width) * desc.Height > codedBytes * 4 * 4096)
-    return damaged<FirstFrame>(Tr("数据远少于所声明的图片尺寸"));
+  if (!fits(desc.Width, desc.Height)) return damaged<FirstFrame>(Tr("数据远少于所声明的图片尺寸"));
   return frame;
 }
 
 void paintRow(const GifPixelType* line, std::int64_t frameY, const FirstFrame& frame, const ColorMapObject& colours,
               Bitmap& canvas) {
   const GifImageDesc& desc = frame.gif->Image;
-  const std::int64_t y = desc.Top + frameY;
+  const std::int64_t y = desc.Top - frame.canvasTop + frameY;
   if (y >= canvas.height()) return;  // frames reaching past the screen are clipped
   std::uint8_t* out = canvas.row(static_cast<std::int32_t>(y));
   const int channels = canvas.channels();
-  for (std::int64_t fx = 0, x = desc.Left; fx < desc.Width && x < canvas.width(); ++fx, ++x) {
+  for (std::int64_t fx = 0, x = desc.Left - frame.canvasLeft; fx < desc.Width && x < canvas.width(); ++fx, ++x) {
     const int index = line[fx];
     if (index == frame.transparent) continue;  // stays clear
     std::uint8_t* p = out + x * channels;
@@ -128,8 +145,8 @@ Result<Bitmap> readFirstFrame(FirstFrame& frame) {
   const GifImageDesc& desc = gif->Image;
   const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
   if (!colours || !colours->Colors) return damaged<Bitmap>(Tr("缺少调色板"));
-  const bool coversCanvas = desc.Left == 0 && desc.Top == 0 && desc.Width >= frame.canvasWidth &&
-                            desc.Height >= frame.canvasHeight;
+  const bool coversCanvas = desc.Left == frame.canvasLeft && desc.Top == frame.canvasTop &&
+                            desc.Width >= frame.canvasWidth && desc.Height >= frame.canvasHeight;
   const int channels = frame.transparent >= 0 || !coversCanvas ? 4 : 3;
   auto made = Bitmap::create(static_cast<std::int32_t>(frame.canvasWidth),
                              static_cast<std::int32_t>(frame.canvasHeight), channels);

@@ -57,14 +57,13 @@ Result<Bitmap> decodeCmyk(ByteView bytes, bool inverted, const JpegFrame& frame,
 
 // The checks both decodes make before any pixel memory: a readable frame
 // header, and no more declared picture than the data can hold.
-Result<JpegFrame> checkedFrame(ByteView bytes, bool& adobe) {
+Result<JpegFrame> checkedFrame(ByteView bytes, JpegSegments& segments) {
   auto header = ReadJpegFrame(bytes);
   if (!header) return header;
   // A few bytes declaring a huge picture must not cost its memory first.
-  const JpegSegments segments = ReadJpegSegments(bytes);
+  segments = ReadJpegSegments(bytes);
   if (bytes.size() < LeastCodedBytes(segments, header->width, header->height))
     return Result<JpegFrame>::failure(Tr("JPEG 文件已损坏: 数据远少于所声明的图片尺寸"));
-  adobe = segments.adobe;
   return header;
 }
 
@@ -96,9 +95,16 @@ Result<Bitmap> DecodeJpeg(ByteView bytes) {
 }
 
 Result<Bitmap> DecodeJpegNoting(ByteView bytes, MetadataNotes& notes) {
-  bool adobe = false;
-  auto header = checkedFrame(bytes, adobe);
+  JpegSegments segments;
+  auto header = checkedFrame(bytes, segments);
   if (!header) return Result<Bitmap>::failure(header.error());
+  // Arithmetic coding may hold a huge blank picture in a few bytes, so the
+  // size bound does not apply; but any end of data fails such a file (see
+  // jpeg_decompress.cpp), and a whole decode reads to the end marker, so a
+  // file that cannot reach it is refused before its picture is allocated.
+  if (segments.arithmetic && !ReachesEndOfImage(bytes))
+    return Result<Bitmap>::failure(std::string(Tr("JPEG 文件已损坏")) + ": " + Tr("文件在图片结束前中断"));
+  const bool adobe = segments.adobe;
   auto made = Bitmap::createForOverwrite(header->width, header->height, 3);
   if (!made) return made;
   if (header->cmyk)
@@ -113,9 +119,10 @@ Result<Bitmap> DecodeJpegNoting(ByteView bytes, MetadataNotes& notes) {
 }
 
 Result<Bitmap> DecodeJpegRegion(ByteView bytes, const JpegRegion& region, MetadataNotes& notes) {
-  bool adobe = false;
-  auto header = checkedFrame(bytes, adobe);
+  JpegSegments segments;
+  auto header = checkedFrame(bytes, segments);
   if (!header) return Result<Bitmap>::failure(header.error());
+  const bool adobe = segments.adobe;
   if (region.x < 0 || region.y < 0 || region.width <= 0 || region.height <= 0 ||
       region.x + std::int64_t{region.width} > header->width || region.y + std::int64_t{region.height} > header->height)
     return Result<Bitmap>::failure(Tr("剪裁区域在图片之外"));

@@ -1,6 +1,7 @@
 #include "imaging/formats/jpeg/jpeg_markers.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "imaging/pixels/cmyk.h"
 
@@ -53,6 +54,26 @@ std::uint64_t LeastCodedBytes(const JpegSegments& segments, int width, int heigh
   if (segments.arithmetic) return 0;
   if (segments.frame) return segments.blocks / 8;
   return ((width + 7ull) / 8) * ((height + 7ull) / 8) / 8;
+}
+
+bool ReachesEndOfImage(ByteView jpeg) {
+  std::size_t at = 2;  // after SOI
+  for (;;) {
+    const void* found = at < jpeg.size() ? std::memchr(jpeg.data() + at, 0xFF, jpeg.size() - at) : nullptr;
+    if (!found) return false;
+    at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - jpeg.data()) + 1;
+    while (at < jpeg.size() && jpeg[at] == 0xFF) ++at;  // fill bytes
+    if (at >= jpeg.size()) return false;
+    const std::uint8_t marker = jpeg[at++];
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length field
+    if (marker == 0xD9) return true;
+    if (marker == 0xD8) return true;  // a second start: libjpeg refuses it itself
+    if (at + 2 > jpeg.size()) return false;
+    const std::size_t length = (static_cast<std::size_t>(jpeg[at]) << 8) | jpeg[at + 1];
+    if (length < 2) return true;  // refused by libjpeg on its own terms
+    if (at + length > jpeg.size()) return false;
+    at += length;  // a scan's entropy-coded data follows its header, up to the next marker
+  }
 }
 
 void CmykToBitmap(const std::uint8_t* cmyk, std::size_t cmykPitch, bool inverted, Bitmap& picture) {

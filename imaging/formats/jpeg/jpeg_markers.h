@@ -53,6 +53,12 @@ void ForEachJpegSegment(ByteView jpeg, Visit visit) {
 // component of width x height count; arithmetic coding has no such bound.
 std::uint64_t LeastCodedBytes(const JpegSegments& segments, int width, int height);
 
+// Whether reading every scan, as libjpeg does, comes to the end-of-image
+// marker before the data runs out. Inside a scan, stuffed zeros and restart
+// markers belong to the data; between segments, bytes that are no marker are
+// stepped over. A file libjpeg refuses for another reason may pass.
+bool ReachesEndOfImage(ByteView jpeg);
+
 // Writes the CMYK pixels (top row first, cmykPitch bytes a row) into the
 // 3-channel picture as naive RGB, with no colour management.
 void CmykToBitmap(const std::uint8_t* cmyk, std::size_t cmykPitch, bool inverted, Bitmap& picture);
