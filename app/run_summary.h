@@ -8,7 +8,8 @@ namespace vantrel::app {
 
 // What the box that ends a run says.
 struct RunSummary {
-  // The operation's completion text; after a stop, what the stop left undone.
+  // The operation's completion text, with the results kept by "跳过" beside it;
+  // after a stop, what the stop left undone.
   QString headline;
   // Written, failed and skipped, or that the run found no picture at all.
   QString counts;

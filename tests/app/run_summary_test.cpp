@@ -47,6 +47,28 @@ TEST(RunSummary, ARunThatFoundNothingSaysSoAndSkippedFilesAreCounted) {
   EXPECT_EQ(SummariseRun(report).counts, "写入 2 张, 失败 1 张, 跳过 2 个其他文件");
 }
 
+TEST(RunSummary, ResultsKeptBySkipAreCountedBesideTheCompletionTextWhichStaysAsDesigned) {
+  const struct {
+    std::size_t kept;
+    bool cancelled;
+    const char* headline;
+    const char* counts;
+  } cases[] = {
+      {0, false, "转换完毕", "写入 2 张, 失败 0 张"},
+      {3, false, "转换完毕 (跳过 3 个已存在的结果)", "写入 2 张, 失败 0 张"},
+      {1, true, "已停止:写入 2 张,4 张未处理。", "写入 2 张, 失败 0 张, 4 张未处理, 跳过 1 个已存在的结果"},
+  };
+  for (const auto& c : cases) {
+    batch::RunReport report = reportWith(0);
+    report.kept = c.kept;
+    report.cancelled = c.cancelled;
+    if (c.cancelled) report.notStarted = 4;
+    const RunSummary summary = SummariseRun(report);
+    EXPECT_EQ(summary.headline, c.headline) << c.kept;
+    EXPECT_EQ(summary.counts, c.counts) << c.kept;
+  }
+}
+
 TEST(RunSummary, CancelledRunSaysWhatWasLeftUndoneNotThatItFinished) {
   batch::RunReport report = reportWith(1);
   report.cancelled = true;

@@ -139,6 +139,22 @@ TEST_F(RunsTest, ConversionEndsWithItsMessageListingWhatFailed) {
   EXPECT_TRUE(buttonsEnabled(form()));
 }
 
+TEST_F(RunsTest, ARerunWithSkipKeepsTheExistingResultAndSaysHowManyBesideTheCompletionText) {
+  fs::create_directories(out_);
+  const std::string a = picture("in/a.bmp"), b = picture("in/b.bmp");
+  dir_.write("输出/a.jpg", std::string("kept as it was"));
+  useFiles({a, b});
+  writeSettings(settingsText() + "[图片选项]\n结果已存在时=skip\n");
+  openWindow().show();
+  ModalBoxCloser closer;
+  QTest::mouseClick(form().按钮10, Qt::LeftButton);  // .bmp to .jpg
+  ASSERT_TRUE(closer.waitForBoxes(1));
+  EXPECT_EQ(closer.boxes()[0].text, "转换完毕 (跳过 1 个已存在的结果)\n写入 1 张, 失败 0 张");
+  const Bytes kept = ReadFile(out_ + "/a.jpg");
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "kept as it was");
+  EXPECT_EQ(QImage(QString::fromStdString(out_ + "/b.jpg"), "JPEG").size(), QSize(8, 6));
+}
+
 TEST_F(RunsTest, EmptyListShowsTheCompletionTextAtOnce) {
   writeSettings("[保存目录]\n路径=" + out_ + "\n");
   openWindow();

@@ -1,10 +1,12 @@
 // Saves a picture of each tool page, the preview with its tip, a run in
-// progress, the box that ends a run and the About window, for a person to
+// progress, the box that ends a run (also one that kept existing results)
+// and the About window, for a person to
 // look at. Usage: DIR.
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
@@ -26,6 +28,8 @@
 #include "app/translations.h"
 #include "app/run_report_box.h"
 #include "platform/ui/dialogs.h"
+#include "settings/picture_choices.h"
+#include "settings/profile_file.h"
 #include "settings/settings_store.h"
 #include "ui_main_window.h"
 
@@ -33,6 +37,14 @@ namespace {
 
 void settle() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// Long enough for the run's last signals and the box that ends it.
+void settleFor20Ticks() {
+  for (int i = 0; i < 20; ++i) {
+    settle();
+    QThread::msleep(10);
+  }
 }
 
 bool save(const QImage& image, const QDir& folder, const QString& name) {
@@ -85,6 +97,17 @@ int main(int argc, char* argv[]) {
         store.setCropX("10"), store.setCropY("20"), store.setCropHeight("240"), store.setCropWidth("320"),
         store.setScalePercent("50")}) {
     if (!written) {
+      std::fprintf(stderr, "set.ini: %s\n", written.error().c_str());
+      return 1;
+    }
+  }
+
+  // Existing results are kept ("跳过"), so that a second run shows the count.
+  {
+    auto profile = vantrel::settings::ProfileFile::load(store.path());
+    vantrel::settings::PictureChoices choices = vantrel::settings::ReadPictureChoices(profile);
+    choices.onExists = "skip";
+    if (const vantrel::Status written = vantrel::settings::WritePictureChoices(profile, choices); !written) {
       std::fprintf(stderr, "set.ini: %s\n", written.error().c_str());
       return 1;
     }
@@ -144,26 +167,39 @@ int main(int argc, char* argv[]) {
   window.form().stopButton->click();
   settle();
   ok &= save(window.grab().toImage(), out, "stopping");
+  // Saves the box that ends the run, then closes it.
+  const auto closeTheReport = [&](QTimer& timer, const QString& name) {
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&, name] {
+      if (auto* box = qobject_cast<vantrel::app::RunReportBox*>(QApplication::activeModalWidget())) {
+        settle();
+        ok &= save(screenGrab(*box), out, name);
+        box->accept();
+      }
+    });
+    timer.start();
+  };
   QTimer closer;
-  closer.setInterval(20);
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<vantrel::app::RunReportBox*>(QApplication::activeModalWidget())) {
-      settle();
-      ok &= save(screenGrab(*box), out, "stopped");
-      box->accept();
-    }
-  });
-  closer.start();
+  closeTheReport(closer, "stopped");
   while (window.runGoing()) {
     const int fd = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
     if (fd >= 0) ::close(fd);
     settle();
   }
-  for (int i = 0; i < 20; ++i) {
-    settle();
-    QThread::msleep(10);
-  }
+  settleFor20Ticks();
   closer.stop();
+
+  // The same run again without the FIFO: the result the stopped run wrote is kept.
+  delete window.form().列表框1->takeItem(window.form().列表框1->count() - 1);
+  const QString keptResult = QDir(work.path()).filePath("输出/假日.jpg");
+  QDir(work.path()).mkpath("输出");
+  if (!QFile::exists(keptResult)) QFile::copy(picture, keptResult);
+  QTimer keptCloser;
+  closeTheReport(keptCloser, "finished-with-kept");
+  window.form().按钮10->click();
+  while (window.runGoing()) settle();
+  settleFor20Ticks();
+  keptCloser.stop();
 
   // The box that ends a run in which pictures failed.
   vantrel::batch::RunReport report;
