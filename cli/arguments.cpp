@@ -26,6 +26,7 @@ const char* const kUsage = translation::TrLater(
     "  vantrel-batch watermark --at LEFT TOP (--text TEXT [--font NAME] [--font-size N] [--color C]\n"
     "                          | --image FILE)                      -o DIR SOURCE...\n"
     "通用选项: -j N / --jobs N (默认: 全部核心), -q / --quiet,\n"
+    "          -v / --verbose (每张图片写入、跳过或失败时打印一行),\n"
     "          --quality Q (0 到 100; 默认 JPEG 90, WebP 80, AVIF 60, JPEG XL 90),\n"
     "          --lossless (WebP, AVIF, JPEG XL 无损), --effort N (1 最快 到 9 最小),\n"
     "          --strip (不写入 EXIF、XMP 和 ICC 颜色配置, 例如去掉拍摄地点),\n"

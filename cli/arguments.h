@@ -15,6 +15,7 @@ struct Command {
   std::string helpVerb;  // the verb whose help was asked for; empty: every verb
   bool version = false;
   bool quiet = false;
+  bool verbose = false;  // a line for each picture as it is written, failed or skipped
   batch::RunRequest request;
   // watermark only: the text to render, or the picture to stamp.
   std::optional<text::WatermarkText> watermarkText;

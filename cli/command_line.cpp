@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <string>
 
 #include "batch/files_from.h"
@@ -22,6 +21,7 @@
 #include "cli/arguments.h"
 #include "cli/picture_options.h"
 #include "cli/summary.h"
+#include "cli/terminal_observer.h"
 #include "cli/watermark_source.h"
 #include "translation/catalogue.h"
 
@@ -48,30 +48,6 @@ void catchCancellingSignals() {
   sigemptyset(&action.sa_mask);
   for (int signal : kCancellingSignals) ::sigaction(signal, &action, nullptr);
 }
-
-// A progress bar on stderr when it is a terminal; the failures come with the
-// summary at the end.
-class TerminalObserver final : public batch::RunObserver {
- public:
-  explicit TerminalObserver(bool showBar) : showBar_(showBar) {}
-
-  void pictureFinished(std::size_t done, std::size_t total) override {
-    if (!showBar_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (done != total && now - lastDrawn_ < std::chrono::milliseconds(100)) return;
-    lastDrawn_ = now;
-    constexpr int kWidth = 40;
-    const int filled = total ? static_cast<int>(done * kWidth / total) : kWidth;
-    std::fprintf(stderr, "\r[%.*s%*s] %zu/%zu", filled, "########################################", kWidth - filled,
-                 "", done, total);
-    if (done == total) std::fputc('\n', stderr);
-    std::fflush(stderr);
-  }
-
- private:
-  bool showBar_;
-  std::chrono::steady_clock::time_point lastDrawn_{};
-};
 
 // The one message, and where the usage is; the whole usage would bury it.
 int usageError(const std::string& message) {
@@ -144,7 +120,8 @@ int RunCommandLine(int argc, char** argv) {
     return 2;
   }
 
-  TerminalObserver terminal(!command.quiet && ::isatty(STDERR_FILENO));
+  const bool barShown = !command.quiet && ::isatty(STDERR_FILENO);
+  TerminalObserver terminal({stdout, stderr, barShown, command.verbose, barShown && ::isatty(STDOUT_FILENO)});
   batch::RunObserver* observer = &terminal;
   std::unique_ptr<batch::JsonLinesReport> machineReport;
   if (command.shapeOptions.reportPath) {
@@ -157,6 +134,7 @@ int RunCommandLine(int argc, char** argv) {
   batch::RunReport report = batch::RunOperation(command.request, *operation, observer, &interrupted);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+  terminal.finish();
   report.cancelled = report.cancelled || interrupted.load();
   PrintSummary(report, seconds, command.quiet);
   if (interrupted.load()) return 128 + interruptingSignal;

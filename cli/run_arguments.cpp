@@ -64,12 +64,14 @@ Result<Command> ParseRunArguments(const std::vector<std::string>& args) {
   }
 
   Command run;
+  bool verbose = false;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const bool last = i + 1 == steps.size();
     auto parsed = parseStep(steps[i], common, last);
     if (!parsed) return Result<Command>::failure(steps[i].front() + ": " + parsed.error());
     Command& step = parsed.value();
     if (step.help) return std::move(step);
+    verbose = verbose || step.verbose;  // wherever it stands, it is about the whole run
     run.steps.push_back({step.request.operation, step.watermarkText, step.watermarkImagePath});
     if (last) {
       std::vector<Command::Step> kept = std::move(run.steps);
@@ -78,6 +80,7 @@ Result<Command> ParseRunArguments(const std::vector<std::string>& args) {
     }
   }
   run.runExtension = extension;
+  run.verbose = verbose;
   return run;
 }
 

@@ -1,4 +1,5 @@
 #include "cli/summary.h"
+#include "cli/printable.h"
 #include "translation/catalogue.h"
 
 #include <cstdio>
@@ -23,8 +24,8 @@ void PrintSummary(const batch::RunReport& report, double seconds, bool quiet) {
   }
   if (report.total == 0) std::fputs(Tr("没有找到图片\n"), stderr);
   for (const auto& failure : report.failures)
-    std::fprintf(stderr, Tr("失败: %s: %s\n"), failure.source.c_str(), failure.reason.c_str());
-  for (const auto& note : report.notes) std::fprintf(stderr, Tr("注意: %s: %s\n"), note.source.c_str(), note.text.c_str());
+    std::fprintf(stderr, Tr("失败: %s: %s\n"), Printable(failure.source).c_str(), Printable(failure.reason).c_str());
+  for (const auto& note : report.notes) std::fprintf(stderr, Tr("注意: %s: %s\n"), Printable(note.source).c_str(), Printable(note.text).c_str());
 }
 
 }  // namespace vantrel::cli

@@ -64,6 +64,7 @@ void AddVerbOptions(CLI::App& app, Verb verb, PictureVerb pictureVerb, VerbArgum
   AddValues(app, "-o,--output", 1, given.output);
   AddValues(app, "-j,--jobs", 1, given.jobs);
   AddFlag(app, "-q,--quiet", given.quiet);
+  AddFlag(app, "-v,--verbose", given.verbose);
   AddFlag(app, "--overwrite-sources", given.overwriteSources);
   AddFlag(app, "--strip", given.strip);
   AddValues(app, "--quality", 1, given.quality);
@@ -79,6 +80,7 @@ void AddVerbOptions(CLI::App& app, Verb verb, PictureVerb pictureVerb, VerbArgum
 void ReadCommonOptions(const VerbArguments& given, OptionValues& values, Command& command) {
   batch::RunRequest& request = command.request;
   command.quiet = given.quiet.on;
+  command.verbose = given.verbose.on;
   request.replaceOwnSources = given.overwriteSources.on;
   request.encode.keepMetadata = !given.strip.on;
   request.encode.lossless = given.lossless.on;

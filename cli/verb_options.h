@@ -14,7 +14,7 @@ enum class Verb { Convert, Scale, Crop, Watermark };
 
 // Every verb's own options and the common ones, as given.
 struct VerbArguments {
-  Given help, output, jobs, quiet, overwriteSources, strip, quality, lossless, effort;
+  Given help, output, jobs, quiet, verbose, overwriteSources, strip, quality, lossless, effort;
   Given to, from;                                  // convert
   Given percent, size;                             // scale
   Given rect, ext;                                 // crop

@@ -43,7 +43,7 @@ _vantrel_batch() {
   fi
 
   if [[ $cur == -* ]]; then
-    local options="-o --output -j --jobs -q --quiet --quality --strip --overwrite-sources --auto-orient --no-auto-orient -h --help -r --recursive --name --on-exists --files-from -0 --null --shard --report --dry-run"
+    local options="-o --output -j --jobs -q --quiet -v --verbose --quality --strip --overwrite-sources --auto-orient --no-auto-orient -h --help -r --recursive --name --on-exists --files-from -0 --null --shard --report --dry-run"
     case $verb in
       convert) options+=" --to --from" ;;
       scale) options+=" --percent --size --fit --fill --long-edge --short-edge --shrink-only --filter" ;;

@@ -17,6 +17,7 @@ complete -c vantrel-batch -n $in_verb -F
 complete -c vantrel-batch -n $in_verb -s o -l output -x -a '(__fish_complete_directories)' -d 'Destination folder'
 complete -c vantrel-batch -n $in_verb -s j -l jobs -x -d 'Pictures at a time'
 complete -c vantrel-batch -n $in_verb -s q -l quiet -d 'No progress bar and no summary'
+complete -c vantrel-batch -n $in_verb -s v -l verbose -d 'A line for each picture written, skipped or failed'
 complete -c vantrel-batch -n $in_verb -l quality -x -d 'JPEG quality, 1 to 100'
 complete -c vantrel-batch -n $in_verb -l strip -d 'Write no EXIF, XMP or ICC profile'
 complete -c vantrel-batch -n $in_verb -l overwrite-sources -d 'Let a result replace its own source'

@@ -491,7 +491,7 @@
     </message>
     <message>
         <source>另存为 &quot;名称 (2)&quot;</source>
-        <translation>Save as "name (2)"</translation>
+        <translation>Save as &quot;name (2)&quot;</translation>
     </message>
     <message>
         <source>文件夹模式包含子文件夹 (保持目录结构)</source>
