@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,24 +42,41 @@ Bytes displayP3() {
   return bytes;
 }
 
+// CPU time of this thread, in milliseconds: steadier than wall time on a
+// shared machine.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 struct Timing {
   double total = 0;
   double conversion = 0;
+  double cpu = 0;
+  double conversionCpu = 0;
+  void add(const Timing& t) {
+    total += t.total, conversion += t.conversion, cpu += t.cpu, conversionCpu += t.conversionCpu;
+  }
 };
 
 Timing strip(const Bytes& file) {
   const auto start = Clock::now();
+  const double startCpu = cpuMs();
   auto picture = imaging::DecodePicture(file);
   if (!picture) return {};
   const auto decoded = Clock::now();
+  const double decodedCpu = cpuMs();
   imaging::ConvertToSrgbBeforeStrip(picture.value());
   const auto converted = Clock::now();
+  const double convertedCpu = cpuMs();
   imaging::EncodeOptions options;
   options.keepMetadata = false;
   (void)imaging::EncodePicture(picture.value(), imaging::Format::Jpeg, options);
   const auto end = Clock::now();
   return {std::chrono::duration<double, std::milli>(end - start).count(),
-          std::chrono::duration<double, std::milli>(converted - decoded).count()};
+          std::chrono::duration<double, std::milli>(converted - decoded).count(), cpuMs() - startCpu,
+          convertedCpu - decodedCpu};
 }
 
 }  // namespace
@@ -93,15 +111,24 @@ int main(int argc, char** argv) {
     }
     auto tagBytes = files::ReadWholeFile(copy.string());
     if (!tagBytes) continue;
-    const Timing a = strip(bytes.value()), b = strip(tagBytes.value());
-    plain.total += a.total;
-    tagged.total += b.total;
-    tagged.conversion += b.conversion;
+    plain.add(strip(bytes.value()));
+    tagged.add(strip(tagBytes.value()));
   }
   const double n = static_cast<double>(files.size());
-  std::printf("Display P3 before --strip, %zu pictures, one core, ms per picture:\n", files.size());
-  std::printf("  untagged (sRGB)     decode + strip + JPEG: %8.1f\n", plain.total / n);
-  std::printf("  Display P3-tagged   decode + strip + JPEG: %8.1f  (conversion %.1f, %+.0f %%)\n", tagged.total / n,
-              tagged.conversion / n, 100 * (tagged.total - plain.total) / plain.total);
+  std::printf("Display P3 before --strip, %zu pictures, one core, ms per picture (wall / CPU):\n", files.size());
+  std::printf("  untagged (sRGB)     decode + strip + JPEG: %8.1f / %8.1f\n", plain.total / n, plain.cpu / n);
+  std::printf("  Display P3-tagged   decode + strip + JPEG: %8.1f / %8.1f  (conversion %.1f / %.1f, CPU %+.0f %%)\n",
+              tagged.total / n, tagged.cpu / n, tagged.conversion / n, tagged.conversionCpu / n,
+              100 * (tagged.cpu - plain.cpu) / plain.cpu);
+  // What each picture pays whatever its size: the profile judged and its
+  // transform found or built, timed on a one-pixel picture.
+  auto dot = imaging::Bitmap::create(1, 1, 3);
+  constexpr int kDots = 200;
+  const double dotStart = cpuMs();
+  for (int i = 0; i < kDots; ++i) {
+    dot->metadata().icc = p3;
+    imaging::ConvertToSrgbBeforeStrip(dot.value());
+  }
+  std::printf("  fixed cost of a Display P3 picture (1 pixel, CPU):   %8.3f\n", (cpuMs() - dotStart) / kDots);
   return 0;
 }

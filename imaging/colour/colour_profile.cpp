@@ -1,4 +1,5 @@
 #include "imaging/colour/colour_profile.h"
+#include "imaging/colour/profile_cache.h"
 #include "translation/catalogue.h"
 
 #include <lcms2.h>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <utility>
 
 namespace vantrel::imaging {
 
@@ -68,10 +68,7 @@ bool curveIsSrgb(void* profile, cmsTagSignature tag) {
   return true;
 }
 
-}  // namespace
-
-ProfileSpace SpaceOfProfile(ByteView icc) {
-  if (icc.empty()) return ProfileSpace::None;
+ProfileSpace judgeSpace(ByteView icc) {
   const Profile profile = open(icc);
   if (!profile) return ProfileSpace::Other;
   switch (cmsGetColorSpace(profile.get())) {
@@ -82,7 +79,7 @@ ProfileSpace SpaceOfProfile(ByteView icc) {
   }
 }
 
-bool IsSrgbProfile(ByteView icc) {
+bool judgeSrgb(ByteView icc) {
   const Profile profile = open(icc);
   if (!profile || cmsGetColorSpace(profile.get()) != cmsSigRgbData) return false;
   // sRGB's colorants, adapted to D50 as profiles store them.
@@ -96,53 +93,64 @@ bool IsSrgbProfile(ByteView icc) {
          curveIsSrgb(profile.get(), cmsSigBlueTRCTag);
 }
 
+template <class T>
+T keptJudgement(ByteView icc, ProfileProduct product, T (*judge)(ByteView)) {
+  const ProfileMade made = MadeFromProfile(icc, product, [&] { return std::make_shared<const T>(judge(icc)); });
+  return *static_cast<const T*>(made.get());
+}
+
+// A transform into sRGB out of icc, kept with the profile. Little CMS
+// transforms may be shared by threads: each call keeps its own pixel cache.
+ProfileMade keptTransform(ByteView icc, ProfileProduct product, cmsColorSpaceSignature space,
+                          cmsUInt32Number inFormat, cmsUInt32Number outFormat, cmsUInt32Number flags) {
+  return MadeFromProfile(icc, product, [&]() -> ProfileMade {
+    const Profile from = open(icc);
+    if (!from || cmsGetColorSpace(from.get()) != space) return nullptr;
+    const Profile to = srgb();
+    void* transform = cmsCreateTransform(from.get(), inFormat, to.get(), outFormat, INTENT_PERCEPTUAL, flags);
+    if (!transform) return nullptr;
+    return ProfileMade(transform, [](const void* t) { cmsDeleteTransform(const_cast<void*>(t)); });
+  });
+}
+
+}  // namespace
+
+ProfileSpace SpaceOfProfile(ByteView icc) {
+  if (icc.empty()) return ProfileSpace::None;
+  return keptJudgement(icc, ProfileProduct::Space, judgeSpace);
+}
+
+bool IsSrgbProfile(ByteView icc) { return keptJudgement(icc, ProfileProduct::Srgb, judgeSrgb); }
+
 Result<CmykToSrgb> CmykToSrgb::make(ByteView icc, bool inverted) {
-  const Profile from = open(icc);
-  if (!from || cmsGetColorSpace(from.get()) != cmsSigCmykData)
-    return Result<CmykToSrgb>::failure(Tr("CMYK 颜色配置文件无法使用"));
-  const Profile to = srgb();
   CmykToSrgb converter;
-  converter.transform_ = cmsCreateTransform(from.get(), inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, to.get(),
-                                            TYPE_BGR_8, INTENT_PERCEPTUAL, 0);
+  converter.transform_ = keptTransform(icc, inverted ? ProfileProduct::InvertedCmykToSrgb : ProfileProduct::CmykToSrgb,
+                                       cmsSigCmykData, inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, TYPE_BGR_8, 0);
   if (!converter.transform_) return Result<CmykToSrgb>::failure(Tr("CMYK 颜色配置文件无法使用"));
   return converter;
 }
 
-CmykToSrgb::CmykToSrgb(CmykToSrgb&& other) noexcept : transform_(std::exchange(other.transform_, nullptr)) {}
-
-CmykToSrgb& CmykToSrgb::operator=(CmykToSrgb&& other) noexcept {
-  std::swap(transform_, other.transform_);
-  return *this;
-}
-
-CmykToSrgb::~CmykToSrgb() {
-  if (transform_) cmsDeleteTransform(transform_);
-}
-
 void CmykToSrgb::convert(const std::uint8_t* cmyk, std::size_t pixels, std::uint8_t* out, std::size_t outStep) const {
   if (outStep == 3) {
-    cmsDoTransform(transform_, cmyk, out, static_cast<cmsUInt32Number>(pixels));
+    cmsDoTransform(const_cast<void*>(transform_.get()), cmyk, out, static_cast<cmsUInt32Number>(pixels));
     return;
   }
   std::uint8_t bgr[3];
   for (std::size_t i = 0; i < pixels; ++i, cmyk += 4, out += outStep) {
-    cmsDoTransform(transform_, cmyk, bgr, 1);
+    cmsDoTransform(const_cast<void*>(transform_.get()), cmyk, bgr, 1);
     std::memcpy(out, bgr, 3);
   }
 }
 
 Status ConvertRgbToSrgb(Bitmap& picture, ByteView icc) {
-  const Profile from = open(icc);
-  if (!from || cmsGetColorSpace(from.get()) != cmsSigRgbData) return Status::failure(Tr("RGB 颜色配置文件无法使用"));
-  const Profile to = srgb();
   const bool alpha = picture.hasAlpha();
   const cmsUInt32Number format = alpha ? TYPE_BGRA_8 : TYPE_BGR_8;
-  void* transform = cmsCreateTransform(from.get(), format, to.get(), format, INTENT_PERCEPTUAL,
-                                       alpha ? cmsFLAGS_COPY_ALPHA : 0);
+  const ProfileMade transform = keptTransform(icc, alpha ? ProfileProduct::RgbaToSrgb : ProfileProduct::RgbToSrgb,
+                                              cmsSigRgbData, format, format, alpha ? cmsFLAGS_COPY_ALPHA : 0);
   if (!transform) return Status::failure(Tr("RGB 颜色配置文件无法使用"));
+  void* shared = const_cast<void*>(transform.get());
   for (std::int32_t i = 0; i < picture.height(); ++i)
-    cmsDoTransform(transform, picture.storedRow(i), picture.storedRow(i), static_cast<cmsUInt32Number>(picture.width()));
-  cmsDeleteTransform(transform);
+    cmsDoTransform(shared, picture.storedRow(i), picture.storedRow(i), static_cast<cmsUInt32Number>(picture.width()));
   return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "common/bytes.h"
 #include "common/result.h"
@@ -22,23 +23,19 @@ ProfileSpace SpaceOfProfile(ByteView icc);
 // its output is encoded by sRGB's curve. Many sRGB variants exist.
 bool IsSrgbProfile(ByteView icc);
 
-// Turns CMYK rows into sRGB through a CMYK profile. Made once per picture.
+// Turns CMYK rows into sRGB through a CMYK profile. Its transform is made
+// once per profile and shared (profile_cache.h).
 class CmykToSrgb {
  public:
   // inverted: the data stores 255 - ink (Adobe's JPEG files).
   static Result<CmykToSrgb> make(ByteView icc, bool inverted);
-  CmykToSrgb(CmykToSrgb&& other) noexcept;
-  CmykToSrgb& operator=(CmykToSrgb&& other) noexcept;
-  CmykToSrgb(const CmykToSrgb&) = delete;
-  CmykToSrgb& operator=(const CmykToSrgb&) = delete;
-  ~CmykToSrgb();
 
   // `pixels` CMYK pixels (4 bytes each) into blue-green-red, outStep bytes apart.
   void convert(const std::uint8_t* cmyk, std::size_t pixels, std::uint8_t* out, std::size_t outStep) const;
 
  private:
   CmykToSrgb() = default;
-  void* transform_ = nullptr;
+  std::shared_ptr<const void> transform_;
 };
 
 // Converts the picture's pixels from its RGB profile to sRGB in place (alpha

@@ -1,6 +1,7 @@
 // Colour profiles that do not fit the output: CMYK through its profile, grey
 // profiles dropped, non-sRGB pictures converted before --strip.
 #include "imaging/colour/colour_profile.h"
+#include "imaging/colour/profile_cache.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codec_test_pictures.h"
@@ -266,6 +268,58 @@ TEST(ColourProfiles, ImageMagickAcceptsThePngOfACmykSource) {
   ASSERT_TRUE(decoded.ok()) << decoded.error();
   const std::string path = dir.write("out.png", EncodePicture(decoded.value(), Format::Png).value());
   EXPECT_EQ(std::system(("/usr/bin/identify -regard-warnings '" + path + "' >/dev/null 2>&1").c_str()), 0);
+}
+
+// What a profile makes is judged and built once per profile bytes, shared by
+// threads, within a bounded number of profiles.
+// Each shade moves the red primary of Display P3 a little: a profile of its own bytes.
+Bytes wideProfile(int shade) {
+  const cmsCIExyYTRIPLE primaries = {{0.680 - shade * 0.001, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}};
+  return rgbProfile(primaries, srgbCurve());
+}
+
+Bitmap stripped(const Bytes& icc) {
+  Bitmap picture = testing::NaturalPicture(64, 16, 3);
+  picture.metadata().icc = icc;
+  ConvertToSrgbBeforeStrip(picture);
+  EXPECT_TRUE(picture.metadata().icc.empty());
+  return picture;
+}
+
+TEST(ColourProfiles, PicturesWithTheSameProfileShareWhatItMakesAcrossThreads) {
+  const Bytes icc = wideProfile(40);
+  const std::uint64_t before = ProfileCacheInUse().made;
+  const Bitmap first = stripped(icc);
+  const std::uint64_t madeForOne = ProfileCacheInUse().made - before;
+  ASSERT_GT(madeForOne, 0u);
+  ASSERT_NE(first.file(), testing::NaturalPicture(64, 16, 3).file()) << "the profile must change the pixels";
+
+  std::vector<Bitmap> results(32);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = t; i < 32; i += 8) results[i] = stripped(icc);
+    });
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(ProfileCacheInUse().made - before, madeForOne) << "nothing made again for the same profile";
+  for (const Bitmap& result : results) EXPECT_EQ(result.file(), first.file());
+}
+
+TEST(ColourProfiles, KeepsABoundedNumberOfProfilesAndRebuildsWhatItDropped) {
+  std::vector<Bytes> profiles;
+  std::vector<Bitmap> firstResults;
+  for (int shade = 0; shade < static_cast<int>(kMaxCachedProfiles) + 8; ++shade) {
+    profiles.push_back(wideProfile(shade));
+    firstResults.push_back(stripped(profiles.back()));
+    const ProfileCacheUse use = ProfileCacheInUse();
+    EXPECT_LE(use.profiles, kMaxCachedProfiles);
+    EXPECT_LE(use.bytes, kMaxCachedProfileBytes);
+  }
+  const std::uint64_t made = ProfileCacheInUse().made;
+  EXPECT_EQ(stripped(profiles.back()).file(), firstResults.back().file());
+  EXPECT_EQ(ProfileCacheInUse().made, made) << "the latest profile is still kept";
+  EXPECT_EQ(stripped(profiles.front()).file(), firstResults.front().file());
+  EXPECT_GT(ProfileCacheInUse().made, made) << "the oldest profile had been dropped";
 }
 
 }  // namespace
