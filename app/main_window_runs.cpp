@@ -1,4 +1,4 @@
-// The four run buttons: read the controls into one request, check it, run it
+// The four run buttons: read the controls into one request, prepare it, run it
 // off the user-interface thread and end with the summary box.
 #include <QCoreApplication>
 #include <QKeySequence>
@@ -12,6 +12,7 @@
 #include "app/run_session.h"
 #include "app/run_report_box.h"
 #include "app/whole_number.h"
+#include "batch/prepare_run.h"
 #include "app/progress_bar.h"
 #include "platform/ui/dialogs.h"
 #include "sources/destination_folder.h"
@@ -93,14 +94,15 @@ batch::RunRequest MainWindow::readRequest(Operation operation) const {
 
 void MainWindow::startRun(Operation operation) {
   if (session_->running()) return;
-  batch::RunRequest request = readRequest(operation);
-  if (const auto refusal = batch::CheckRequest(request)) {
-    dialogs_.showMessage(this, QString::fromStdString(*refusal));
+  // Made and planned here, so that a refusal comes before anything shows.
+  auto prepared = batch::PrepareRun(readRequest(operation));
+  if (!prepared) {
+    dialogs_.showMessage(this, QString::fromStdString(prepared.error()));
     return;
   }
   runningOperation_ = operation;
-  runDestination_ = request.destination;
-  if (!session_->start(std::move(request))) return;
+  runDestination_ = prepared->request.destination;
+  if (!session_->start(std::move(prepared).value())) return;
   showProgress(0.0, 1);
   showRunning(true);
 }

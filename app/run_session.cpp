@@ -32,11 +32,11 @@ RunSession::~RunSession() {
   delete thread_;
 }
 
-bool RunSession::start(batch::RunRequest request) {
+bool RunSession::start(batch::PreparedRun run) {
   if (thread_) return false;
   cancel_ = false;
-  thread_ = QThread::create([this, request = std::move(request)] {
-    report_ = batch::RunBatch(request, forwarder_.get(), &cancel_);
+  thread_ = QThread::create([this, run = std::move(run)]() mutable {
+    report_ = batch::RunBatch(std::move(run), forwarder_.get(), &cancel_);
   });
   // QThread::finished comes from the ending thread; this connection queues it here.
   connect(thread_, &QThread::finished, this, &RunSession::threadEnded, Qt::QueuedConnection);

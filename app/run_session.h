@@ -4,13 +4,14 @@
 #include <cstddef>
 #include <memory>
 
+#include "batch/prepare_run.h"
 #include "batch/run.h"
 
 class QThread;
 
 namespace vantrel::app {
 
-// Runs one batch request on a thread of its own and reports back on the
+// Runs one prepared batch run on a thread of its own and reports back on the
 // thread that owns the session, so the window stays responsive meanwhile.
 class RunSession : public QObject {
   Q_OBJECT
@@ -21,7 +22,7 @@ class RunSession : public QObject {
   ~RunSession() override;
 
   // False (and nothing started) when a run is going already.
-  bool start(batch::RunRequest request);
+  bool start(batch::PreparedRun run);
   bool running() const { return thread_ != nullptr; }
   // Pictures not yet started are left out; those being worked on finish.
   void cancel() { cancel_ = true; }

@@ -8,8 +8,8 @@
 #include <set>
 #include <thread>
 
-#include "batch/name_pattern.h"
 #include "batch/operation.h"
+#include "batch/prepare_run.h"
 #include "batch/run_plan.h"
 #include "batch/run_progress.h"
 #include "imaging/pixels/abandon.h"
@@ -23,7 +23,6 @@ namespace vantrel::batch {
 using translation::Tr;
 namespace {
 
-constexpr const char* kNoDestination = translation::TrLater("请先选择保存目录!");
 constexpr std::chrono::milliseconds kTickInterval{50};
 constexpr const char* kKeptExisting = translation::TrLater("结果已存在, 跳过");
 
@@ -87,39 +86,32 @@ int workerCount(int requested, std::size_t work) {
   return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count), std::max<std::size_t>(work, 1)));
 }
 
-}  // namespace
-
-std::optional<std::string> CheckRequest(const RunRequest& request) {
-  const auto operation = MakeOperation(request.operation, request.encode);
-  if (auto message = operation->check()) return message;
-  if (request.destination.empty()) return std::string(Tr(kNoDestination));
-  if (request.shape.namePattern) {
-    if (auto pattern = NamePattern::parse(*request.shape.namePattern); !pattern) return pattern.error();
-  }
-  return std::nullopt;
+RunReport runOrRefuse(Result<PreparedRun> prepared, RunObserver* observer, const std::atomic<bool>* cancel) {
+  if (prepared) return RunBatch(std::move(prepared).value(), observer, cancel);
+  RunReport report;
+  report.refusal = prepared.error();
+  return report;
 }
 
+}  // namespace
+
 RunReport RunBatch(const RunRequest& request, RunObserver* observer, const std::atomic<bool>* cancel) {
-  const auto operation = MakeOperation(request.operation, request.encode);
-  return RunOperation(request, *operation, observer, cancel);
+  return runOrRefuse(PrepareRun(request), observer, cancel);
 }
 
 RunReport RunOperation(const RunRequest& request, const Operation& operation, RunObserver* observer,
                        const std::atomic<bool>* cancel) {
-  RunReport report;
-  auto refusal = operation.check();
-  if (!refusal && request.destination.empty()) refusal = Tr(kNoDestination);
-  if (refusal) {
-    report.refusal = std::move(refusal);
-    return report;
-  }
-  report.completionText = operation.completionText();
+  // Lent, not owned: the empty owner leaves it to the caller.
+  return runOrRefuse(PrepareRun(request, std::shared_ptr<const Operation>(std::shared_ptr<void>(), &operation)),
+                     observer, cancel);
+}
 
-  RunPlan plan = PlanRun(request, operation);
-  if (plan.refusal) {
-    report.refusal = std::move(plan.refusal);
-    return report;
-  }
+RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<bool>* cancel) {
+  const RunRequest& request = run.request;
+  const Operation& operation = *run.operation;
+  RunPlan& plan = run.plan;
+  RunReport report;
+  report.completionText = operation.completionText();
   const std::vector<PlannedPicture>& pictures = plan.pictures;
   report.total = pictures.size();
   report.skipped = plan.skipped;

@@ -67,17 +67,19 @@ class RunObserver {
   virtual void pictureRecorded(const PictureRecord& /*record*/) {}
 };
 
-// The message that stops a request from running, if any: the operation's own
-// check, then a missing destination folder.
-std::optional<std::string> CheckRequest(const RunRequest& request);
+struct PreparedRun;
 
-// Runs a request to its end (or until cancel becomes true): lists the folders,
-// then processes every picture on a pool of workers. Never throws.
+// Runs a prepared run (PrepareRun) to its end, or until cancel becomes true:
+// every planned picture on a pool of workers. Never throws.
+RunReport RunBatch(PreparedRun run, RunObserver* observer = nullptr, const std::atomic<bool>* cancel = nullptr);
+
+// PrepareRun, then the run; a refusal comes back as the report's refusal.
 RunReport RunBatch(const RunRequest& request, RunObserver* observer = nullptr,
                    const std::atomic<bool>* cancel = nullptr);
 
 class Operation;
-// The frame itself, for a given operation (request.operation is not looked at).
+// The same for an operation made elsewhere (request.operation is not looked
+// at), which must outlive the call.
 RunReport RunOperation(const RunRequest& request, const Operation& operation, RunObserver* observer = nullptr,
                        const std::atomic<bool>* cancel = nullptr);
 

@@ -57,6 +57,14 @@ struct WatermarkParams {
 
 using OperationParams = std::variant<ConvertParams, ScaleParams, CropParams, WatermarkParams>;
 
+// Several steps (crop, scale, watermark) on one decode, in order (see
+// MakePipelineOperation). outputExtension (with its dot) names the format
+// written; without it each result keeps its source's format.
+struct RunSteps {
+  std::vector<OperationParams> steps;
+  std::optional<std::string> outputExtension;
+};
+
 // Everything one run needs, read from the window's controls or the command line
 // when the run starts.
 struct RunRequest {
@@ -64,6 +72,8 @@ struct RunRequest {
   std::vector<std::string> entries;  // files (file mode) or folders (folder mode)
   std::string destination;           // folder, no trailing separator
   OperationParams operation;
+  // When set (the command line's run), these steps instead of operation.
+  std::optional<RunSteps> steps;
   imaging::EncodeOptions encode;
   int jobs = 0;  // workers; 0 = one per core
   // Whether a picture's result may replace the picture itself (destination =

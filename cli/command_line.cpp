@@ -11,10 +11,8 @@
 
 #include "batch/files_from.h"
 #include "batch/json_report.h"
-#include "batch/operation.h"
-#include "batch/pipeline_operation.h"
+#include "batch/prepare_run.h"
 #include "batch/run.h"
-#include "batch/run_plan.h"
 #include "cli/dry_run.h"
 #include "cli/help_text.h"
 #include "cli/shape_options.h"
@@ -101,21 +99,21 @@ int RunCommandLine(int argc, char** argv) {
     if (command.request.entries.empty()) return usageError(Tr("缺少 SOURCE (图片文件或文件夹)"));
   }
   command.request.shape = command.shapeOptions.shape;
-  const auto operation = command.steps.empty()
-                             ? batch::MakeOperation(command.request.operation, command.request.encode)
-                             : batch::MakePipelineOperation(steps, command.runExtension, command.request.encode);
-  auto refusal = command.steps.empty() ? batch::CheckRequest(command.request) : operation->check();
-  if (refusal) {
-    std::fprintf(stderr, "vantrel-batch: %s\n", refusal->c_str());
+  if (!command.steps.empty()) command.request.steps = batch::RunSteps{std::move(steps), command.runExtension};
+  const auto start = std::chrono::steady_clock::now();
+  auto prepared = batch::PrepareRun(std::move(command.request));
+  if (!prepared) {
+    std::fprintf(stderr, "vantrel-batch: %s\n", prepared.error().c_str());
     return 2;
   }
-  if (command.shapeOptions.dryRun) return PrintPlan(batch::PlanRun(command.request, *operation));
+  if (command.shapeOptions.dryRun) return PrintPlan(prepared->plan);
+  const std::string& destination = prepared->request.destination;
 
   // A script names the folder it wants; make it, as other batch tools do.
   std::error_code folderError;
-  std::filesystem::create_directories(command.request.destination, folderError);
+  std::filesystem::create_directories(destination, folderError);
   if (folderError) {
-    std::fprintf(stderr, Tr("vantrel-batch: 无法创建目标文件夹 %s: %s\n"), command.request.destination.c_str(),
+    std::fprintf(stderr, Tr("vantrel-batch: 无法创建目标文件夹 %s: %s\n"), destination.c_str(),
                  folderError.message().c_str());
     return 2;
   }
@@ -130,8 +128,7 @@ int RunCommandLine(int argc, char** argv) {
     machineReport = std::move(opened).value();
     observer = machineReport.get();
   }
-  const auto start = std::chrono::steady_clock::now();
-  batch::RunReport report = batch::RunOperation(command.request, *operation, observer, &interrupted);
+  batch::RunReport report = batch::RunBatch(std::move(prepared).value(), observer, &interrupted);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   terminal.finish();

@@ -18,6 +18,7 @@
 #include "batch/files_from.h"
 #include "batch/json_report.h"
 #include "batch/name_pattern.h"
+#include "batch/prepare_run.h"
 #include "batch/shard.h"
 #include "batch/support/fault_fixtures.h"
 #include "platform/files/atomic_write.h"
@@ -150,7 +151,7 @@ TEST(RunShapes, PatternsThatWouldLeaveTheDestinationAreRefused) {
     dir.write("in/p.png", IndexedPicture(1, imaging::Format::Png));
     auto shaped = request({dir.path() + "/in"}, dir.path() + "/out/deep", kSame);
     shaped.shape.namePattern = pattern;
-    EXPECT_TRUE(batch::CheckRequest(shaped));
+    EXPECT_FALSE(batch::PrepareRun(shaped));
     const RunReport report = batch::RunBatch(shaped);
     EXPECT_TRUE(report.refusal);
     EXPECT_TRUE(FileNames(dir.path() + "/out/deep").empty());
