@@ -19,6 +19,7 @@
 #include "imaging/formats/heif/heif_codec.h"
 #include "imaging/formats/jxl/jxl_codec.h"
 #include "imaging/formats/webp/webp_codec.h"
+#include "jxl_test_files.h"
 #include "support/heif_files.h"
 #include "support/resource_use.h"
 
@@ -118,12 +119,7 @@ Bytes jxlWithInflatingExif(std::size_t size) {
   const Bytes pixels(8 * 8 * 3, 100);
   const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
   JxlEncoderAddImageFrame(JxlEncoderFrameSettingsCreate(encoder.get(), nullptr), &format, pixels.data(), pixels.size());
-  JxlEncoderCloseInput(encoder.get());
-  Bytes file(1 << 20);
-  std::uint8_t* next = file.data();
-  std::size_t available = file.size();
-  EXPECT_EQ(JxlEncoderProcessOutput(encoder.get(), &next, &available), JXL_ENC_SUCCESS);
-  file.resize(file.size() - available);
+  const Bytes file = testing::FinishJxl(encoder.get());
   return file;
 }
 

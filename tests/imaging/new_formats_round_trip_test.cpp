@@ -8,12 +8,13 @@
 
 #include "avif_test_files.h"
 #include "codec_test_pictures.h"
-#include "imaging/formats/codec.h"
 #include "imaging/formats/avif/avif_codec.h"
+#include "imaging/formats/codec.h"
 #include "imaging/formats/format_table.h"
 #include "imaging/formats/jxl/jxl_codec.h"
 #include "imaging/formats/webp/webp_codec.h"
 #include "imaging/metadata/exif_orientation.h"
+#include "jxl_test_files.h"
 #include "metadata_test_support.h"
 
 #include <avif/avif.h>
@@ -164,12 +165,7 @@ Bytes DisplayP3Profile() {
   const Bytes pixels(8 * 8 * 3, 128);
   const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
   EXPECT_EQ(JxlEncoderAddImageFrame(settings, &format, pixels.data(), pixels.size()), JXL_ENC_SUCCESS);
-  JxlEncoderCloseInput(encoder.get());
-  Bytes file(1 << 16);
-  std::uint8_t* next = file.data();
-  std::size_t available = file.size();
-  EXPECT_EQ(JxlEncoderProcessOutput(encoder.get(), &next, &available), JXL_ENC_SUCCESS);
-  file.resize(file.size() - available);
+  const Bytes file = testing::FinishJxl(encoder.get());
   auto decoded = DecodeJxl(file);
   EXPECT_TRUE(decoded) << decoded.error();
   return decoded ? decoded->metadata().icc : Bytes{};

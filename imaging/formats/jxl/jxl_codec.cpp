@@ -45,7 +45,8 @@ class Reader {
  public:
   explicit Reader(ByteView bytes) : bytes_(bytes), decoder_(JxlDecoderMake(nullptr)) {}
 
-  // Decodes up to the first whole frame, or only the header when probing.
+  // Decodes the first frame (and a still picture's boxes to its end), or
+  // only the header when probing.
   Result<Bitmap> read(bool headerOnly) {
     if (!decoder_) return Result<Bitmap>::failure(Tr("JPEG XL 解码器无法启动"));
     JxlDecoder* d = decoder_.get();
@@ -57,6 +58,12 @@ class Reader {
     JxlDecoderCloseInput(d);
     for (;;) {
       const JxlDecoderStatus status = JxlDecoderProcessInput(d);
+      // Past the picture, a fault costs only the boxes it cuts off.
+      if (pictureDone_ && (status == JXL_DEC_ERROR || status == JXL_DEC_NEED_MORE_INPUT)) {
+        if (box_.into) JxlDecoderReleaseBoxBuffer(d);
+        box_ = Box{};
+        return finish();
+      }
       switch (status) {
         case JXL_DEC_ERROR: return damaged<Bitmap>("codestream error");
         case JXL_DEC_NEED_MORE_INPUT: return damaged<Bitmap>("truncated");
@@ -77,8 +84,16 @@ class Reader {
             box_ = Box{};
           }
           break;
-        // Boxes after the first frame would cost the decoding of every further frame.
+        // A still picture is read to its end, for the boxes after the
+        // codestream; in an animation that would cost decoding every
+        // further frame, so its boxes after the first frame are not read.
         case JXL_DEC_FULL_IMAGE:
+          pictureDone_ = true;
+          if (info_.have_animation) {
+            finishBox();
+            return finish();
+          }
+          break;
         case JXL_DEC_SUCCESS: finishBox(); return finish();
         default: break;
       }
@@ -101,25 +116,36 @@ class Reader {
     return {};
   }
 
-  // Pixels coded in XYB are asked for in sRGB; their profile is then sRGB and
-  // is not carried. Pixels kept in their own space keep their profile.
+  // Pixels kept in their own space come with their profile. Pixels coded in
+  // XYB are asked for in the colour space the file names, when it names one
+  // libjxl can convert to (Display P3, say), and come with the profile of
+  // that space, as libvips reads them: converting them to sRGB would clip
+  // the colours outside it. A file that names its space only by an ICC
+  // profile is read as sRGB, which libjxl can make without a colour manager.
   void colourEncoding() {
     JxlDecoder* d = decoder_.get();
     JxlColorEncoding encoding;
+    const bool named =
+        JxlDecoderGetColorAsEncodedProfile(d, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, &encoding) == JXL_DEC_SUCCESS;
     if (!info_.uses_original_profile) {
-      JxlColorEncodingSetToSRGB(&encoding, JXL_FALSE);
-      JxlDecoderSetPreferredColorProfile(d, &encoding);
-      return;
+      // Grey comes out as sRGB grey, which needs no profile.
+      const bool grey = info_.num_color_channels == 1;
+      if (grey || !named || encoding.color_space != JXL_COLOR_SPACE_RGB) JxlColorEncodingSetToSRGB(&encoding, grey);
+      if (JxlDecoderSetPreferredColorProfile(d, &encoding) != JXL_DEC_SUCCESS) {
+        JxlColorEncodingSetToSRGB(&encoding, grey);
+        JxlDecoderSetPreferredColorProfile(d, &encoding);
+      }
+      if (grey) return;
     }
-    if (JxlDecoderGetColorAsEncodedProfile(d, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, &encoding) == JXL_DEC_SUCCESS &&
+    if (JxlDecoderGetColorAsEncodedProfile(d, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &encoding) == JXL_DEC_SUCCESS &&
         isSrgb(encoding))
       return;
     std::size_t size = 0;
-    if (JxlDecoderGetICCProfileSize(d, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, &size) != JXL_DEC_SUCCESS ||
-        size == 0 || size > kMaxBoxBytes)
+    if (JxlDecoderGetICCProfileSize(d, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) != JXL_DEC_SUCCESS || size == 0 ||
+        size > kMaxBoxBytes)
       return;
     metadata_.icc.resize(size);
-    if (JxlDecoderGetColorAsICCProfile(d, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, metadata_.icc.data(), size) !=
+    if (JxlDecoderGetColorAsICCProfile(d, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, metadata_.icc.data(), size) !=
         JXL_DEC_SUCCESS)
       metadata_.icc.clear();
   }
@@ -191,6 +217,7 @@ class Reader {
   PictureMetadata metadata_;
   Bytes exifBox_;
   Box box_;
+  bool pictureDone_ = false;
 };
 
 template <class T>
