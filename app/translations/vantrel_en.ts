@@ -363,7 +363,7 @@
     </message>
     <message>
         <source>宽度占图片宽度:</source>
-        <translation>Width of the picture&apos;s:</translation>
+        <translation>Share of picture width:</translation>
     </message>
     <message>
         <source>通用选项</source>
@@ -560,7 +560,15 @@
     </message>
     <message>
         <source>, 跳过 %1 个其他文件</source>
-        <translation>, %1 other files skipped</translation>
+        <translation>, other files skipped: %1</translation>
+    </message>
+    <message>
+        <source> (跳过 %1 个已存在的结果)</source>
+        <translation> (existing results skipped: %1)</translation>
+    </message>
+    <message>
+        <source>, 跳过 %1 个已存在的结果</source>
+        <translation>, existing results skipped: %1</translation>
     </message>
 </context>
 <context>

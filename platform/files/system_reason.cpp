@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/reason.h"
+#include "translation/reason.h"
 #include "translation/catalogue.h"
 
 namespace vantrel::files {
@@ -37,6 +37,6 @@ const char* ourWords(int error) {
 
 }  // namespace
 
-std::string SystemReason(int error) { return ReasonWith(ourWords(error), std::strerror(error)); }
+std::string SystemReason(int error) { return translation::ReasonWith(ourWords(error), std::strerror(error)); }
 
 }  // namespace vantrel::files

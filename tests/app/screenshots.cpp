@@ -4,6 +4,8 @@
 // look at. Usage: DIR.
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QDir>
 #include <QFile>
@@ -31,6 +33,7 @@
 #include "settings/picture_choices.h"
 #include "settings/profile_file.h"
 #include "settings/settings_store.h"
+#include "translation/catalogue.h"
 #include "ui_main_window.h"
 
 namespace {
@@ -85,6 +88,7 @@ int main(int argc, char* argv[]) {
   }
   vantrel::app::SetUpFonts();
   vantrel::app::InstallTranslations(application, vantrel::translation::LanguageFromEnvironment());
+  vantrel::translation::UseLocaleLanguage();  // the engine's texts, as the window's start does
   QDir out(QString::fromLocal8Bit(argv[1]));
   out.mkpath(".");
   QTemporaryDir work;
@@ -203,18 +207,45 @@ int main(int argc, char* argv[]) {
 
   // The box that ends a run in which pictures failed.
   vantrel::batch::RunReport report;
-  report.completionText = "转换完毕";
+  using vantrel::translation::Tr;
+  report.completionText = Tr("转换完毕");
   report.total = 60;
   report.written = 20;
   for (int i = 1; i <= 40; ++i) {
-    report.failures.push_back({"/home/用户/图片/假日/第" + std::to_string(i) + "张.jpg", "不是可识别的图片"});
+    report.failures.push_back({"/home/用户/图片/假日/第" + std::to_string(i) + "张.jpg", Tr("不是可识别的图片")});
   }
-  report.notes.push_back({"/home/用户/图片/假日/第41张.jpg", "EXIF 数据已损坏, 已丢弃"});
+  report.notes.push_back({"/home/用户/图片/假日/第41张.jpg", Tr("EXIF 数据已损坏, 已丢弃")});
   vantrel::app::RunReportBox box(vantrel::app::SummariseRun(report), dialogs, &window);
   box.show();
   settle();
   ok &= save(screenGrab(box), out, "finished-with-failures");
   box.hide();
+
+  // The options dialogs: each button that is not one of the page's designed
+  // controls (those have object names) opens one.
+  QTimer dialogCloser;
+  QString dialogName;
+  dialogCloser.setInterval(20);
+  QObject::connect(&dialogCloser, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      settle();
+      ok &= save(screenGrab(*dialog), out, dialogName);
+      dialog->reject();
+    }
+  });
+  dialogCloser.start();
+  for (int page = 0; page < 4; ++page) {
+    window.form().选择夹1->setCurrentIndex(page);
+    settle();
+    int index = 0;
+    for (QPushButton* button : window.form().选择夹1->widget(page)->findChildren<QPushButton*>()) {
+      if (!button->objectName().isEmpty()) continue;
+      dialogName = QString("options-page-%1-%2").arg(page).arg(index++);
+      button->click();
+      settle();
+    }
+  }
+  dialogCloser.stop();
 
   vantrel::app::AboutWindow about(&window);
   about.show();

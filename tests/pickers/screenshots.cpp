@@ -15,6 +15,7 @@
 #include "pickers/reference_chooser.h"
 #include "pickers/watermark_position_window.h"
 #include "pickers/watermark_text_renderer.h"
+#include "translation/catalogue.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int main(int argc, char* argv[]) {
   }
   vantrel::app::SetUpFonts();
   vantrel::app::InstallTranslations(application, vantrel::translation::LanguageFromEnvironment());
+  vantrel::translation::UseLocaleLanguage();
   QDir out(QString::fromLocal8Bit(argv[1]));
   out.mkpath(".");
   const QDir photos(VANTREL_PICKER_PHOTOS);

@@ -1,6 +1,7 @@
 // The engine's and the command line's texts: designed under Chinese and
 // C/POSIX, English from the catalogue under every other locale.
 #include "translation/catalogue.h"
+#include "translation/reason.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,14 @@ TEST(Catalogue, EveryOtherLocaleReadsTheEnglishCatalogue) {
   // A text the catalogue lacks reads as designed.
   EXPECT_STREQ(Tr("没有这条"), "没有这条");
   useLocale("C");
+}
+
+TEST(Catalogue, TheLibrarysOwnWordsComeInTheParenthesesOfTheLanguage) {
+  useLocale("en_US.UTF-8");
+  EXPECT_EQ(ReasonWith(Tr("找不到文件"), "No such file or directory"), "no such file (No such file or directory)");
+  EXPECT_EQ(ReasonWith("ours", ""), "ours");
+  useLocale("C");
+  EXPECT_EQ(ReasonWith(Tr("找不到文件"), "No such file or directory"), "找不到文件（No such file or directory）");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/reason.h"
+#include "translation/reason.h"
 #include "imaging/formats/gif/gif_codec.h"
 #include "imaging/formats/gif/gif_palette.h"
 #include "translation/catalogue.h"
@@ -23,7 +23,7 @@ Result<T> damaged(const std::string& why) {
 
 std::string gifMessage(int code) {
   const char* text = GifErrorString(code);
-  return ReasonWith(Tr("无法解码"), text ? text : "");
+  return translation::ReasonWith(Tr("无法解码"), text ? text : "");
 }
 
 struct GifCloser {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/reason.h"
+#include "translation/reason.h"
 #include "imaging/colour/colour_profile.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/pixels/flatten.h"
@@ -75,7 +75,7 @@ Result<Bytes> compress(const Bitmap& picture, int quality) {
   const int status = tjCompress2(handle.get(), picture.pixels(), picture.width(), static_cast<int>(picture.stride()),
                                  picture.height(), TJPF_BGR, &out, &outSize, TJSAMP_420, quality, TJFLAG_BOTTOMUP);
   std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(out, tjFree);
-  if (status != 0) return Result<Bytes>::failure(ReasonWith(Tr("JPEG 编码失败"), libraryMessage(handle.get())));
+  if (status != 0) return Result<Bytes>::failure(translation::ReasonWith(Tr("JPEG 编码失败"), libraryMessage(handle.get())));
   Bytes encoded = TakeBuffer(outSize);
   std::copy_n(out, outSize, encoded.data());
   return encoded;

@@ -43,7 +43,7 @@ void libraryText(j_common_ptr info, char* out) { (*info->err->format_message)(in
   Session& s = sessionOf(info);
   char text[JMSG_LENGTH_MAX] = {};
   libraryText(info, text);
-  std::snprintf(s.failure, sizeof s.failure, "%s: %s（%s）", Tr(kDamaged), ours, text);
+  std::snprintf(s.failure, sizeof s.failure, Tr("%s: %s（%s）"), Tr(kDamaged), ours, text);
   std::longjmp(s.jump, 1);
 }
 
@@ -187,8 +187,11 @@ bool runRegion(Session& s, ByteView bytes, JpegOutput output, int width, int hei
 }
 
 void noteWarnings(const Session& s, std::vector<std::string>& notes) {
-  for (int i = 0; i < s.warningCount && i < 4; ++i)
-    notes.push_back(std::string(Tr("JPEG 文件有小错，图片已完整读出（")) + s.warnings[i] + "）");
+  for (int i = 0; i < s.warningCount && i < 4; ++i) {
+    char note[JMSG_LENGTH_MAX + 128];
+    std::snprintf(note, sizeof note, Tr("JPEG 文件有小错，图片已完整读出（%s）"), s.warnings[i]);
+    notes.push_back(note);
+  }
 }
 
 }  // namespace
@@ -197,7 +200,7 @@ Result<JpegFrame> ReadJpegFrame(ByteView bytes) {
   // What every reader takes for a JPEG: libjpeg alone would skip bytes
   // between the start marker and the next one.
   if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
-    return Result<JpegFrame>::failure(std::string(kDamaged) + ": 缺少文件头");
+    return Result<JpegFrame>::failure(std::string(Tr(kDamaged)) + Tr(": 缺少文件头"));
   Session s;
   prepare(s);
   s.headerOnly = true;

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/reason.h"
+#include "translation/reason.h"
 #include "imaging/formats/png/png_codec.h"
 #include "imaging/formats/png/png_reader.h"
 #include "imaging/formats/png/png_session.h"
@@ -101,7 +101,7 @@ Result<Bitmap> DecodePngWithLibpng(ByteView bytes) {
   Source source{bytes.data(), bytes.size(), 0};
   Layout layout;
   if (!readLayout(session.png(), session.info(), &source, &layout))
-    return damaged<Bitmap>(ReasonWith(Tr("文件头或数据块有错"), session.error()));
+    return damaged<Bitmap>(translation::ReasonWith(Tr("文件头或数据块有错"), session.error()));
   const std::uint64_t storedBytes = static_cast<std::uint64_t>(layout.width) * layout.height * layout.sourceBits / 8;
   if (storedBytes / kPngMaxDeflateRatio > bytes.size()) return damaged<Bitmap>(Tr("图像数据远少于所声明的尺寸"));
   if (layout.channels != 3 && layout.channels != 4) return damaged<Bitmap>(Tr("不支持的像素格式"));
@@ -113,7 +113,7 @@ Result<Bitmap> DecodePngWithLibpng(ByteView bytes) {
     return damaged<Bitmap>(Tr("不支持的像素格式"));
   std::vector<png_bytep> rows(layout.height);
   for (std::int32_t y = 0; y < picture.height(); ++y) rows[static_cast<std::size_t>(y)] = picture.row(y);
-  if (!readRows(session.png(), rows.data())) return damaged<Bitmap>(ReasonWith(Tr("图像数据有错"), session.error()));
+  if (!readRows(session.png(), rows.data())) return damaged<Bitmap>(translation::ReasonWith(Tr("图像数据有错"), session.error()));
   return made;
 }
 

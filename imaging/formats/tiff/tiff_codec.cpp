@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/reason.h"
+#include "translation/reason.h"
 #include "imaging/colour/colour_profile.h"
 #include "imaging/formats/tiff/tiff_codec.h"
 #include "imaging/formats/tiff/tiff_memory.h"
@@ -83,7 +83,7 @@ Result<Bitmap> readThroughRgba(TiffMemory& memory) {
   char message[1024] = {};
   TIFFRGBAImage image;
   if (!TIFFRGBAImageBegin(&image, memory.tiff(), 1, message))
-    return Result<Bitmap>::failure(ReasonWith(Tr("不支持的 TIFF 图片"), message));
+    return Result<Bitmap>::failure(translation::ReasonWith(Tr("不支持的 TIFF 图片"), message));
   const int channels = image.alpha ? 4 : 3;
   auto made = Bitmap::create(static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), channels);
   if (!made) {

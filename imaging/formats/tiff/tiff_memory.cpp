@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "common/reason.h"
+#include "translation/reason.h"
 #include "imaging/pixels/bitmap.h"
 #include "translation/catalogue.h"
 
@@ -91,7 +91,7 @@ bool TiffMemory::finish() {
   return flushed && firstError_.empty();
 }
 
-std::string TiffMemory::error(const char* ours) const { return ReasonWith(ours, firstError_); }
+std::string TiffMemory::error(const char* ours) const { return translation::ReasonWith(ours, firstError_); }
 
 void TiffMemory::noteError(const char* text) {
   if (firstError_.empty()) firstError_ = text && *text ? text : Tr("未知错误");
