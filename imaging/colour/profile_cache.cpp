@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstring>
 #include <list>
 #include <mutex>
 #include <string_view>
@@ -32,7 +31,7 @@ class Cache {
     const std::size_t hash = hashOf(icc);
     const std::lock_guard lock(mutex_);
     auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-      return e.hash == hash && e.icc.size() == icc.size() && std::memcmp(e.icc.data(), icc.data(), icc.size()) == 0;
+      return e.hash == hash && std::equal(e.icc.begin(), e.icc.end(), icc.begin(), icc.end());
     });
     if (found == entries_.end()) {
       entries_.push_front(Entry{hash, Bytes(icc.begin(), icc.end()), {}});
@@ -75,7 +74,7 @@ ProfileMade MadeFromProfile(ByteView icc, ProfileProduct product, const std::fun
     cache().countMade();
     return make();
   };
-  if (icc.size() > kMaxCachedProfileBytes) return counted();
+  if (icc.empty() || icc.size() > kMaxCachedProfileBytes) return counted();
   const std::shared_ptr<Slot> slot = cache().slotFor(icc, product);
   std::call_once(slot->once, [&] { slot->value = counted(); });
   return slot->value;

@@ -16,7 +16,8 @@ namespace vantrel::imaging {
 enum class ProfileProduct { Space, Srgb, RgbToSrgb, RgbaToSrgb, CmykToSrgb, InvertedCmykToSrgb, Count };
 
 // The bounds: the profiles used least recently go first. A profile larger
-// than kMaxCachedProfileBytes is not kept; its products are made each time.
+// than kMaxCachedProfileBytes, or an empty one, is not kept; its products
+// are made each time.
 inline constexpr std::size_t kMaxCachedProfiles = 16;
 inline constexpr std::size_t kMaxCachedProfileBytes = 8u << 20;
 

@@ -29,7 +29,8 @@ int replayFolder(const std::string& target, const fs::path& folder) {
 
 TEST(FuzzReplay, FilesThatOnceBrokeAHarnessStayFixed) {
   const fs::path root = fs::path(VANTREL_TESTDATA) / "regressions";
-  for (const std::string& target : TargetNames()) replayFolder(target, root / target);
+  // jpeg-decode replays jpeg's files.
+  for (const std::string& target : TargetNames()) replayFolder(target, root / target.substr(0, target.find('-')));
 }
 
 TEST(FuzzReplay, PictureSuitesKeepEveryProperty) {

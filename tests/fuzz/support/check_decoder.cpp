@@ -148,6 +148,15 @@ std::string checkJpegRegion(ByteView input, const Bitmap& b) {
 
 }  // namespace
 
+std::string CheckJpegDecode(ByteView input) {
+  imaging::MetadataNotes notes;
+  auto decoded = imaging::DecodeJpegNoting(input, notes);
+  if (!decoded) return decoded.error().empty() ? "refusal without a reason" : std::string();
+  for (const std::string& note : notes)
+    if (note.rfind("JPEG 文件有小错", 0) != 0) return "a JPEG note in other words: " + note;
+  return checkLayout(decoded.value());
+}
+
 std::string CheckDecoder(std::string_view format, ByteView input) {
   if (format == "png")
     if (std::string wrong = CheckPngReaders(input); !wrong.empty()) return wrong;
