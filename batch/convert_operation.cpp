@@ -33,15 +33,14 @@ class ConvertOperation final : public Operation {
     return imaging::FormatForExtension(ExtensionOf(path)).has_value();
   }
 
-  std::string outputFileName(const std::string& sourcePath) const override {
-    return BaseNameOf(sourcePath) + params_.targetExtension;
-  }
+  std::optional<std::string> outputExtension() const override { return params_.targetExtension; }
 
-  Result<Bytes> transform(const std::string&, Bytes& source, imaging::MetadataNotes& notes) const override {
-    if (!encode_.autoOrient) return imaging::ReencodePicture(source, *targetFormat_, encode_, &notes);
+  Result<Bytes> transform(const std::string&, imaging::Format output, Bytes& source,
+                          imaging::MetadataNotes& notes) const override {
+    if (!encode_.autoOrient) return imaging::ReencodePicture(source, output, encode_, &notes);
     auto upright = DecodeSource(source, true, &notes);
     if (!upright) return Result<Bytes>::failure(upright.error());
-    return imaging::EncodePicture(upright.value(), *targetFormat_, encode_, &notes);
+    return imaging::EncodePicture(upright.value(), output, encode_, &notes);
   }
 
   std::string completionText() const override { return Tr("转换完毕"); }

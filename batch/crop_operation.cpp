@@ -4,8 +4,6 @@
 #include <span>
 
 #include "batch/decode_source.h"
-#include "batch/output_format.h"
-#include "batch/source_names.h"
 #include "imaging/colour/colour_profile.h"
 #include "imaging/formats/codec.h"
 #include "imaging/operations/crop_bitmap.h"
@@ -48,13 +46,10 @@ class CropOperation final : public Operation {
     return {};
   }
 
-  std::string outputFileName(const std::string& sourcePath) const override {
-    if (!params_.outputExtension) return WritableFileName(FileNameOf(sourcePath));
-    return BaseNameOf(sourcePath) + *params_.outputExtension;
-  }
+  std::optional<std::string> outputExtension() const override { return params_.outputExtension; }
 
-  Result<Bytes> transform(const std::string& sourcePath, Bytes& source, imaging::MetadataNotes& notes) const override {
-    const imaging::Format format = OutputFormatFor(outputFileName(sourcePath), source);
+  Result<Bytes> transform(const std::string&, imaging::Format format, Bytes& source,
+                          imaging::MetadataNotes& notes) const override {
     // A BMP is cut byte for byte, keeping its bit depth and colour table. A
     // cut-out without pixels is left to the rules below, which refuse it.
     auto cut = imaging::CropBmp(source, rect_);
@@ -84,7 +79,8 @@ class CropOperation final : public Operation {
   // A stored BMP needs only the rows of the rectangle: a small cut-out of a
   // big picture reads a small part of the file. Anything unusual goes the
   // whole-file way, which gives the same result or says what is wrong.
-  std::optional<Result<Bytes>> transformPartly(const std::string& sourcePath, imaging::MetadataNotes&) const override {
+  std::optional<Result<Bytes>> transformPartly(const std::string& sourcePath, imaging::Format format,
+                                               imaging::MetadataNotes&) const override {
     auto file = files::FileReader::open(sourcePath);
     if (!file) return std::nullopt;
     std::array<std::uint8_t, imaging::kBmpCropHeadBytes> head;
@@ -97,7 +93,7 @@ class CropOperation final : public Operation {
     for (std::int32_t i = 0; i < plan->rows; ++i, from += plan->sourceStride, to += plan->outputStride) {
       if (!file->readAt(from, std::span(to, plan->rowBytes))) return std::nullopt;
     }
-    return encodeCut(std::move(plan->output), OutputFormatFor(outputFileName(sourcePath), ByteView(head.data(), headBytes)));
+    return encodeCut(std::move(plan->output), format);
   }
 
   std::string completionText() const override { return Tr("处理完毕"); }

@@ -27,17 +27,21 @@ class Operation {
   // The size of the result of a source of the given size, as the operation
   // computes it before decoding; nullopt when the source would be refused.
   virtual std::optional<imaging::PictureSize> resultSize(imaging::PictureSize source) const { return source; }
-  // The file name (no folder) the result of a source is written under.
-  virtual std::string outputFileName(const std::string& sourcePath) const = 0;
-  // Turns the bytes of one source into the bytes to write; notes receives what
-  // was dropped on the way (broken camera data, say) for the run report. The
-  // operation may take the source bytes over; what it leaves the frame reuses.
-  virtual Result<Bytes> transform(const std::string& sourcePath, Bytes& source,
+  // The extension (with its dot) every result is written under when the
+  // operation chooses the format (a conversion's target, --to); nullopt: each
+  // result keeps its source's. The plan decides each result's name and
+  // format from it once (OutputFor).
+  virtual std::optional<std::string> outputExtension() const { return std::nullopt; }
+  // Turns the bytes of one source into the bytes to write, in the format the
+  // plan chose; notes receives what was dropped on the way (broken camera
+  // data, say) for the run report. The operation may take the source bytes
+  // over; what it leaves the frame reuses.
+  virtual Result<Bytes> transform(const std::string& sourcePath, imaging::Format output, Bytes& source,
                                   imaging::MetadataNotes& notes) const = 0;
   // An operation that needs only part of some sources (the rows of a cut-out)
   // may read them itself. nullopt hands the source back to the frame, which
   // reads it whole and calls transform.
-  virtual std::optional<Result<Bytes>> transformPartly(const std::string& /*sourcePath*/,
+  virtual std::optional<Result<Bytes>> transformPartly(const std::string& /*sourcePath*/, imaging::Format /*output*/,
                                                        imaging::MetadataNotes& /*notes*/) const {
     return std::nullopt;
   }

@@ -5,18 +5,18 @@
 
 namespace vantrel::batch {
 
-imaging::Format OutputFormatFor(const std::string& outputName, ByteView source) {
-  if (const auto named = imaging::FormatForExtension(ExtensionOf(outputName))) return *named;
-  if (const imaging::FormatRow* decodedFrom = imaging::SniffFormat(source)) return decodedFrom->format;
-  return imaging::Format::Bmp;  // never written: bytes of no format do not decode
-}
-
-std::string WritableFileName(const std::string& fileName) {
+PlannedOutput OutputFor(const std::string& sourcePath, const std::optional<std::string>& extension) {
+  if (extension) {
+    std::string fileName = BaseNameOf(sourcePath) + *extension;
+    return {fileName, imaging::FormatForExtension(ExtensionOf(fileName))};
+  }
+  std::string fileName = FileNameOf(sourcePath);
   const auto named = imaging::FormatForExtension(ExtensionOf(fileName));
-  if (!named) return fileName;
+  if (!named) return {std::move(fileName), std::nullopt};
   const imaging::FormatRow* row = imaging::FindFormat(*named);
-  if (!row || row->encode) return fileName;
-  return BaseNameOf(fileName) + std::string(imaging::ExtensionForFormat(imaging::Format::Jpeg));
+  if (!row || row->encode) return {std::move(fileName), named};
+  return {BaseNameOf(fileName) + std::string(imaging::ExtensionForFormat(imaging::Format::Jpeg)),
+          imaging::Format::Jpeg};
 }
 
 }  // namespace vantrel::batch

@@ -1,7 +1,6 @@
 #include "batch/pipeline_operation.h"
 
 #include "batch/decode_source.h"
-#include "batch/output_format.h"
 #include "batch/source_names.h"
 #include "imaging/colour/colour_profile.h"
 #include "imaging/formats/codec.h"
@@ -51,13 +50,11 @@ class PipelineOperation final : public Operation {
     return size;
   }
 
-  std::string outputFileName(const std::string& sourcePath) const override {
-    return outputExtension_ ? BaseNameOf(sourcePath) + *outputExtension_ : WritableFileName(FileNameOf(sourcePath));
-  }
+  std::optional<std::string> outputExtension() const override { return outputExtension_; }
 
   // Orientation first, then each step in memory, then one encode.
-  Result<Bytes> transform(const std::string& sourcePath, Bytes& source, imaging::MetadataNotes& notes) const override {
-    const imaging::Format format = outputFormat_ ? *outputFormat_ : OutputFormatFor(outputFileName(sourcePath), source);
+  Result<Bytes> transform(const std::string&, imaging::Format format, Bytes& source,
+                          imaging::MetadataNotes& notes) const override {
     auto decoded = DecodeSource(source, encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <span>
 #include <vector>
 
 #include "imaging/formats/codec.h"
+#include "imaging/formats/format_table.h"
 #include "imaging/metadata/capture_date.h"
 #include "platform/files/file_reader.h"
 
@@ -27,6 +29,21 @@ std::optional<imaging::PictureSize> ProbeSourceSize(const std::string& path) {
     if (bytes == file->size()) break;
   }
   return std::nullopt;
+}
+
+std::optional<imaging::Format> SourceFormatOf(const std::string& path) {
+  // A FIFO or device would block or never end.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  auto file = files::FileReader::open(path);
+  if (!file) return std::nullopt;
+  // Every signature, the box that names an ISO file's brands included, lies
+  // well inside the first 64 KiB.
+  std::array<std::uint8_t, 64 << 10> head;
+  const auto bytes = static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), head.size()));
+  if (!file->readAt(0, std::span(head.data(), bytes))) return std::nullopt;
+  const imaging::FormatRow* row = imaging::SniffFormat(ByteView(head.data(), bytes));
+  return row ? std::optional(row->format) : std::nullopt;
 }
 
 std::string CaptureDateOf(const std::string& path) {

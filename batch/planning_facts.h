@@ -10,6 +10,10 @@ namespace vantrel::batch {
 // read, never the pixels.
 std::optional<imaging::PictureSize> ProbeSourceSize(const std::string& path);
 
+// The format a source's bytes are in, from its first bytes; nullopt when
+// they are of none or it is not a file that can be read.
+std::optional<imaging::Format> SourceFormatOf(const std::string& path);
+
 // The capture date for {date}: the EXIF date, else the file's modification
 // time (local time), as YYYYMMDD-HHMMSS.
 std::string CaptureDateOf(const std::string& path);

@@ -65,11 +65,11 @@ Status writeResult(const PlannedPicture& picture, const std::string& destination
 // next picture.
 Status processPicture(const Operation& operation, const PlannedPicture& picture, const RunRequest& request,
                       imaging::MetadataNotes& notes, Written& written) {
-  if (auto partly = operation.transformPartly(picture.source, notes))
+  if (auto partly = operation.transformPartly(picture.source, picture.format, notes))
     return writeResult(picture, request.destination, *partly, written);
   auto source = files::ReadWholeFile(picture.source, files::kMaxWholeFile, imaging::TakeBuffer);
   if (!source) return Status::failure(source.error());
-  auto result = operation.transform(picture.source, source.value(), notes);
+  auto result = operation.transform(picture.source, picture.format, source.value(), notes);
   imaging::GiveBuffer(std::move(source).value());
   return writeResult(picture, request.destination, result, written);
 }
@@ -148,7 +148,7 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
         record(observer, pictures[index], PictureRecord::Outcome::NotStarted);
         continue;
       }
-      progress.started(index, ExpectedPictureSeconds(pictures[index].source, pictures[index].output));
+      progress.started(index, ExpectedPictureSeconds(pictures[index].source, pictures[index].format));
       const auto start = std::chrono::steady_clock::now();
       Status status;
       imaging::MetadataNotes notes;

@@ -11,6 +11,7 @@
 #include "batch/enumerate_folder.h"
 #include "batch/name_pattern.h"
 #include "batch/operation.h"
+#include "batch/output_format.h"
 #include "batch/planning_facts.h"
 #include "batch/shard.h"
 #include "batch/source_names.h"
@@ -85,10 +86,10 @@ std::vector<std::size_t> sortedPositions(const std::vector<PlannedPicture>& pict
 }
 
 // The result's path below the destination, or the reason there is none.
-Result<std::string> resultPathBelow(const std::string& path, std::uint32_t relativeAt, const Operation& operation,
-                                    const std::optional<NamePattern>& pattern, std::size_t position) {
+Result<std::string> resultPathBelow(const std::string& path, std::uint32_t relativeAt, const std::string& fileName,
+                                    const Operation& operation, const std::optional<NamePattern>& pattern,
+                                    std::size_t position) {
   const std::string folder = RelativeFolderOf(path, relativeAt);
-  const std::string fileName = operation.outputFileName(path);
   if (!pattern) return folder.empty() ? fileName : folder + "/" + fileName;
   NameFields fields{.name = BaseNameOf(path), .dir = folder, .n = position, .width = 0, .height = 0, .date = {}};
   if (pattern->usesSize()) {
@@ -169,8 +170,14 @@ RunPlan PlanRun(const RunRequest& request, const Operation& operation) {
 
   const std::vector<std::size_t> positions = pattern ? sortedPositions(plan.pictures) : std::vector<std::size_t>{};
   const std::size_t belowAt = OutputPathFor(request.destination, "").size();
+  const std::optional<std::string> extension = operation.outputExtension();
+  std::vector<bool> formatOfSource(plan.pictures.size(), false);  // per picture: its result's format is its source's
   for (std::size_t i = 0; i < plan.pictures.size(); ++i) {
-    auto below = resultPathBelow(plan.pictures[i].source, relativeAt[i], operation, pattern, pattern ? positions[i] : 0);
+    PlannedOutput output = OutputFor(plan.pictures[i].source, extension);
+    if (output.format) plan.pictures[i].format = *output.format;
+    else formatOfSource[i] = true;
+    auto below = resultPathBelow(plan.pictures[i].source, relativeAt[i], output.fileName, operation, pattern,
+                                 pattern ? positions[i] : 0);
     if (below) {
       plan.pictures[i].output = OutputPathFor(request.destination, below.value());
     } else {
@@ -231,7 +238,9 @@ RunPlan PlanRun(const RunRequest& request, const Operation& operation) {
       if (ShardOf(below, shard.count) != shard.index) continue;
       newIndex[i] = mine.size();
       mine.push_back(std::move(plan.pictures[i]));
+      formatOfSource[newIndex[i]] = formatOfSource[i];
     }
+    formatOfSource.resize(mine.size());
     std::vector<std::pair<std::size_t, PictureNote>> notes;
     for (std::size_t n = 0; n < plan.notes.size(); ++n) {
       if (newIndex[duplicateOf[n]] == SIZE_MAX) continue;
@@ -241,6 +250,12 @@ RunPlan PlanRun(const RunRequest& request, const Operation& operation) {
     plan.notes = std::move(notes);
     // Counted once over all shards.
     if (shard.index != 0) plan.skipped = 0;
+  }
+  for (std::size_t i = 0; i < plan.pictures.size(); ++i) {
+    PlannedPicture& picture = plan.pictures[i];
+    // Bytes of no format do not decode, so such a result is never written.
+    if (formatOfSource[i] && !picture.refusal && !picture.keepExisting)
+      picture.format = SourceFormatOf(picture.source).value_or(imaging::Format::Bmp);
   }
   return plan;
 }

@@ -7,6 +7,7 @@
 
 #include "batch/run.h"
 #include "batch/run_request.h"
+#include "imaging/formats/codec_types.h"
 
 namespace vantrel::batch {
 
@@ -15,6 +16,9 @@ class Operation;
 struct PlannedPicture {
   std::string source;
   std::string output;
+  // The format the result is written in, decided with its name (OutputFor);
+  // the operation encodes in it.
+  imaging::Format format = imaging::Format::Bmp;
   // Set when the picture is not to be processed: its failure in the report.
   std::optional<std::string> refusal;
   // A file that is not a source already holds the output name and stays.
@@ -43,7 +47,9 @@ struct RunPlan {
 // - of the rest, pictures landing on one output name: the last in source
 //   order wins, the earlier ones are refused naming it;
 // - results that other files already hold follow request.shape.existing;
-// - with a shard, only the pictures whose result path falls in it stay.
+// - with a shard, only the pictures whose result path falls in it stay;
+// - a result named in none of our formats takes its source's, read from the
+//   first bytes of each source that is still to be processed.
 // Folders are walked with their subfolders when request.shape.recursive, and
 // each result lands in the same folder below the destination.
 RunPlan PlanRun(const RunRequest& request, const Operation& operation);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "batch/source_names.h"
 #include "imaging/formats/codec.h"
 #include "imaging/formats/format_table.h"
 #include "platform/files/file_reader.h"
@@ -49,7 +48,7 @@ const Costs& CostsOf(imaging::Format format) {
 
 }  // namespace
 
-double ExpectedPictureSeconds(const std::string& source, const std::string& output) {
+double ExpectedPictureSeconds(const std::string& source, imaging::Format to) {
   std::error_code error;
   // A FIFO or device would block or never end: nothing to measure there.
   if (!std::filesystem::is_regular_file(source, error)) return kUnknownSeconds;
@@ -62,8 +61,6 @@ double ExpectedPictureSeconds(const std::string& source, const std::string& outp
   if (!from || !size) return kUnknownSeconds;
   const double megapixels =
       static_cast<double>(size.value().width) * static_cast<double>(size.value().height) / 1e6;
-  const std::string extension = ExtensionOf(output);
-  const imaging::Format to = imaging::FormatForExtension(extension).value_or(from->format);
   return megapixels * (CostsOf(from->format).decode + kPixelWorkPerMegapixel + CostsOf(to).encode);
 }
 

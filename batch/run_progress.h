@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/run.h"
+#include "imaging/formats/codec_types.h"
 #include "imaging/pixels/picture_metadata.h"
 
 namespace vantrel::batch {
@@ -67,12 +68,12 @@ class RunProgress {
   std::vector<std::pair<std::size_t, PictureNote>> notes_;
 };
 
-// What turning source into output should cost on one idle core, in seconds:
-// the decoder of the source's format and the encoder of the output's, each
+// What turning source into a result in format to should cost on one idle
+// core, in seconds: the decoder of the source's format and the encoder of to, each
 // by its measured cost per megapixel, plus the pixel work. The size comes
 // from the source's header; 1 s when it cannot be read (not a regular file,
 // not a picture).
-double ExpectedPictureSeconds(const std::string& source, const std::string& output);
+double ExpectedPictureSeconds(const std::string& source, imaging::Format to);
 
 // Calls progress.tick() every interval on a thread of its own, from
 // construction to destruction.

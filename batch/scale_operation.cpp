@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "batch/decode_source.h"
-#include "batch/output_format.h"
 #include "batch/source_names.h"
 #include "imaging/colour/colour_profile.h"
 #include "imaging/pixels/buffer_reuse.h"
@@ -70,10 +69,8 @@ class ScaleOperation final : public Operation {
     return {};
   }
 
-  std::string outputFileName(const std::string& sourcePath) const override { return WritableFileName(FileNameOf(sourcePath)); }
-
-  Result<Bytes> transform(const std::string& sourcePath, Bytes& source, imaging::MetadataNotes& notes) const override {
-    const imaging::Format format = OutputFormatFor(outputFileName(sourcePath), source);
+  Result<Bytes> transform(const std::string&, imaging::Format format, Bytes& source,
+                          imaging::MetadataNotes& notes) const override {
     auto decoded = DecodeSource(source, encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());

@@ -1,8 +1,6 @@
 #include "batch/watermark_operation.h"
 
 #include "batch/decode_source.h"
-#include "batch/output_format.h"
-#include "batch/source_names.h"
 #include "imaging/colour/colour_profile.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/formats/codec.h"
@@ -44,8 +42,6 @@ class WatermarkOperation final : public Operation {
     return std::nullopt;
   }
 
-  std::string outputFileName(const std::string& sourcePath) const override { return WritableFileName(FileNameOf(sourcePath)); }
-
   Status applyToPicture(imaging::Bitmap& picture, imaging::Format output, imaging::MetadataNotes& notes,
                         bool&) const override {
     if (!watermark_ && !blended_) return Status::failure(check().value_or(""));
@@ -61,9 +57,9 @@ class WatermarkOperation final : public Operation {
                       : blended_->stampOnto(picture, left_, top_);
   }
 
-  Result<Bytes> transform(const std::string& sourcePath, Bytes& source, imaging::MetadataNotes& notes) const override {
+  Result<Bytes> transform(const std::string&, imaging::Format format, Bytes& source,
+                          imaging::MetadataNotes& notes) const override {
     if (!watermark_ && !blended_) return Result<Bytes>::failure(check().value_or(""));
-    const imaging::Format format = OutputFormatFor(outputFileName(sourcePath), source);
     if (const auto size = imaging::ProbePictureSize(source)) noteMiss(size->width, size->height, notes);
     // A 24-bit BMP written back as BMP is stamped where it lies: headers,
     // padding and every other byte stay as they are. (A BMP has no EXIF

@@ -26,8 +26,8 @@ using testing::TempDir;
 // Works until the stop reaches it, as a long encoder stage does.
 class EndlessOperation final : public Operation {
  public:
-  std::string outputFileName(const std::string& source) const override { return BaseNameOf(source) + ".out"; }
-  Result<Bytes> transform(const std::string&, Bytes&, imaging::MetadataNotes&) const override {
+  std::optional<std::string> outputExtension() const override { return ".out"; }
+  Result<Bytes> transform(const std::string&, imaging::Format, Bytes&, imaging::MetadataNotes&) const override {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < giveUp) {
       if (imaging::ShouldAbandon()) return Result<Bytes>::failure(imaging::kAbandoned);

@@ -33,14 +33,18 @@ Colour blocks(int x, int y) {
 
 TEST(CropOperation, NamesOutputsByTheChosenOrTheirOwnExtension) {
   const auto chosen = MakeOperation(CropAt(0, 0, 1, 1, ".jpg"), {});
-  EXPECT_EQ(chosen->outputFileName("/p/holiday.2019.bmp"), "holiday.2019.jpg");
+  EXPECT_EQ(testing::OutputOf(*chosen, "/p/holiday.2019.bmp").fileName, "holiday.2019.jpg");
+  EXPECT_EQ(testing::OutputOf(*chosen, "/p/holiday.2019.bmp").format, imaging::Format::Jpeg);
   EXPECT_EQ(chosen->folderPattern(), "*.*");
   EXPECT_TRUE(chosen->acceptsFolderFile("/p/readme", SourceMode::Folders));
   EXPECT_EQ(chosen->check(), std::nullopt);
   EXPECT_EQ(chosen->completionText(), "处理完毕");
   const auto own = MakeOperation(CropAt(0, 0, 1, 1), {});
-  EXPECT_EQ(own->outputFileName("/p/a.BMP"), "a.BMP");
-  EXPECT_EQ(own->outputFileName("/p/photo"), "photo");
+  EXPECT_EQ(testing::OutputOf(*own, "/p/a.BMP").fileName, "a.BMP");
+  EXPECT_EQ(testing::OutputOf(*own, "/p/a.BMP").format, imaging::Format::Bmp);
+  // A name of no format: the plan reads the format from the source itself.
+  EXPECT_EQ(testing::OutputOf(*own, "/p/photo").fileName, "photo");
+  EXPECT_EQ(testing::OutputOf(*own, "/p/photo").format, std::nullopt);
 }
 
 TEST(CropOperation, CutsBmpSourcesByteForByteKeepingTheirDepth) {

@@ -22,12 +22,14 @@ void expectSameAsWholeFileCut(const CropParams& params, const std::string& sourc
   const auto operation = MakeOperation(params, {});
   Bytes whole = ReadFile(source);
   imaging::MetadataNotes notes;
-  const auto expected = operation->transform(source, whole, notes);
+  const PlannedOutput output = testing::OutputOf(*operation, source);
+  ASSERT_TRUE(output.format);
+  const auto expected = operation->transform(source, *output.format, whole, notes);
 
   std::filesystem::remove_all(out);
   std::filesystem::create_directories(out);
   const RunReport report = testing::RunOperation(params, SourceMode::Files, {source}, out);
-  const std::string written = out + "/" + operation->outputFileName(source);
+  const std::string written = out + "/" + output.fileName;
   if (!expected) {
     EXPECT_EQ(report.failures.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(written));
@@ -78,10 +80,11 @@ TEST(CropRows, UnusualLayoutsFallBackToTheWholeFile) {
   const std::string out = dir.file("out");
   const auto operation = MakeOperation(CropAt(2, 3, 10, 10), {});
   imaging::MetadataNotes notes;
-  EXPECT_FALSE(operation->transformPartly(farPath, notes).has_value());
-  EXPECT_FALSE(MakeOperation(CropAt(0, 0, 3000, 1), {})->transformPartly(shortPath, notes).has_value());
+  EXPECT_FALSE(operation->transformPartly(farPath, imaging::Format::Bmp, notes).has_value());
+  EXPECT_FALSE(MakeOperation(CropAt(0, 0, 3000, 1), {})->transformPartly(shortPath, imaging::Format::Bmp, notes).has_value());
   farTable.headerSize = 40;
-  const auto usual = operation->transformPartly(dir.write("in/usual.bmp", testing::MakeRawBmp(farTable, pixel)), notes);
+  const auto usual = operation->transformPartly(dir.write("in/usual.bmp", testing::MakeRawBmp(farTable, pixel)),
+                                                imaging::Format::Bmp, notes);
   ASSERT_TRUE(usual.has_value());
   EXPECT_TRUE(usual->ok());
 

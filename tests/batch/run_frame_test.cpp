@@ -23,8 +23,8 @@ using testing::TempDir;
 class CopyOperation final : public Operation {
  public:
   std::string folderPattern() const override { return pattern; }
-  std::string outputFileName(const std::string& source) const override { return BaseNameOf(source) + ".out"; }
-  Result<Bytes> transform(const std::string&, Bytes& source, imaging::MetadataNotes&) const override {
+  std::optional<std::string> outputExtension() const override { return ".out"; }
+  Result<Bytes> transform(const std::string&, imaging::Format, Bytes& source, imaging::MetadataNotes&) const override {
     if (source.size() >= 3 && std::string(source.begin(), source.begin() + 3) == "bad")
       return Result<Bytes>::failure("不是可识别的图片");
     Bytes out = {'o', 'u', 't', ':'};

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 
+#include "batch/prepare_run.h"
 #include "batch/support/fault_fixtures.h"
+#include "imaging/formats/format_table.h"
 
 namespace vantrel::testing {
 namespace {
@@ -142,6 +144,54 @@ TEST(RunPlan, AFileReachedTwiceIsProcessedOnceWithANote) {
     for (const auto& note : report.notes) EXPECT_NE(note.text.find("只处理一次"), std::string::npos) << note.text;
     EXPECT_TRUE(IsIndexedPicture(ReadFile(sources.paths[0]), 1, 6, 4));
     EXPECT_TRUE(IsIndexedPicture(ReadFile(sources.paths[1]), 2, 6, 4));
+  }
+}
+
+TEST(RunPlan, EachPictureCarriesTheFormatItsResultIsWrittenIn) {
+  using imaging::Format;
+  TempDir dir;
+  const std::vector<std::string> sources{
+      dir.write("in/a.png", IndexedPicture(1, Format::Png)),
+      dir.write("in/b.heic", std::string("a format we only read: not looked into while planning")),
+      dir.write("in/c.bak", IndexedPicture(3, Format::Png)),
+      dir.write("in/d", IndexedPicture(4, Format::Gif)),
+      dir.write("in/e.txt", std::string("no picture")),
+  };
+  const std::string out = dir.file("out");
+  using Expected = std::vector<std::pair<std::string, Format>>;
+  const struct {
+    const char* what;
+    batch::RunRequest request;
+    Expected expected;
+  } cases[] = {
+      {"each its own", MakeRequest(SourceMode::Files, sources, out, CropAt(0, 0, 4, 4), 1),
+       // A name of no format takes the format of the bytes; bytes of none never decode.
+       {{"a.png", Format::Png}, {"b.jpg", Format::Jpeg}, {"c.bak", Format::Png}, {"d", Format::Gif},
+        {"e.txt", Format::Bmp}}},
+      {"crop to GIF", MakeRequest(SourceMode::Files, sources, out, CropAt(0, 0, 4, 4, ".gif"), 1),
+       {{"a.gif", Format::Gif}, {"b.gif", Format::Gif}, {"c.gif", Format::Gif}, {"d.gif", Format::Gif},
+        {"e.gif", Format::Gif}}},
+      {"convert to TIFF", MakeRequest(SourceMode::Files, sources, out, ConvertParams{.targetExtension = ".tiff"}, 1),
+       {{"a.tiff", Format::Tiff}, {"b.tiff", Format::Tiff}, {"c.tiff", Format::Tiff}, {"d.tiff", Format::Tiff},
+        {"e.tiff", Format::Tiff}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto prepared = batch::PrepareRun(c.request);
+    ASSERT_TRUE(prepared) << prepared.error();
+    Expected planned;
+    for (const batch::PlannedPicture& picture : prepared->plan.pictures)
+      planned.push_back({picture.output.substr(out.size() + 1), picture.format});
+    EXPECT_EQ(planned, c.expected);
+  }
+  // The bytes written are in the planned format.
+  std::filesystem::create_directories(out);
+  const RunReport report = batch::RunBatch(cases[0].request);
+  EXPECT_EQ(report.written, 3u);
+  for (const auto& [name, format] : {std::pair{"c.bak", Format::Png}, std::pair{"d", Format::Gif}}) {
+    const imaging::FormatRow* written = imaging::SniffFormat(ReadFile(out + "/" + name));
+    ASSERT_NE(written, nullptr) << name;
+    EXPECT_EQ(written->format, format) << name;
   }
 }
 

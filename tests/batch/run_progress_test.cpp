@@ -18,8 +18,8 @@ using testing::TempDir;
 // Takes a while over each picture, like a real one.
 class SlowOperation final : public Operation {
  public:
-  std::string outputFileName(const std::string& source) const override { return BaseNameOf(source) + ".out"; }
-  Result<Bytes> transform(const std::string&, Bytes& source, imaging::MetadataNotes&) const override {
+  std::optional<std::string> outputExtension() const override { return ".out"; }
+  Result<Bytes> transform(const std::string&, imaging::Format, Bytes& source, imaging::MetadataNotes&) const override {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return source;
   }
@@ -103,18 +103,18 @@ TEST(ExpectedPictureSeconds, WeighsThePictureByItsSizeAndTheEncoderOfItsOutput) 
   };
   const std::string big = photo("big.jpg", 1200, 1000);
   const std::string small = photo("small.jpg", 300, 250);
-  const double toJpeg = ExpectedPictureSeconds(big, "/out/big.jpg");
-  const double toGif = ExpectedPictureSeconds(big, "/out/big.gif");
+  const double toJpeg = ExpectedPictureSeconds(big, imaging::Format::Jpeg);
+  const double toGif = ExpectedPictureSeconds(big, imaging::Format::Gif);
   EXPECT_GT(toJpeg, 0);
   EXPECT_GT(toGif, 10 * toJpeg) << "quantising to 256 colours costs most";
-  EXPECT_NEAR(ExpectedPictureSeconds(small, "/out/small.gif") * 16, toGif, toGif * 1e-9) << "by the pixels";
+  EXPECT_NEAR(ExpectedPictureSeconds(small, imaging::Format::Gif) * 16, toGif, toGif * 1e-9) << "by the pixels";
 
   // Nothing to measure: the same guess for all.
   const std::string fifo = dir.file("held.jpg");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string text = dir.write("说明.jpg", std::string("not a picture"));
   for (const std::string& source : {fifo, text, dir.file("missing.jpg")})
-    EXPECT_EQ(ExpectedPictureSeconds(source, "/out/a.gif"), 1.0) << source;
+    EXPECT_EQ(ExpectedPictureSeconds(source, imaging::Format::Gif), 1.0) << source;
 }
 
 }  // namespace

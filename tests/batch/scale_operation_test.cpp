@@ -69,7 +69,8 @@ TEST(ScaleOperation, TakesOnlyTheFiveExtensionsFromFolders) {
     EXPECT_TRUE(operation->acceptsFolderFile(name, SourceMode::Folders)) << name;
   for (const char* name : {"/p/a.jpeg", "/p/a.tif", "/p/a.txt", "/p/noext", "/p.jpg/noext"})
     EXPECT_FALSE(operation->acceptsFolderFile(name, SourceMode::Folders)) << name;
-  EXPECT_EQ(operation->outputFileName("/p/holiday.2019.JPG"), "holiday.2019.JPG");
+  EXPECT_EQ(testing::OutputOf(*operation, "/p/holiday.2019.JPG").fileName, "holiday.2019.JPG");
+  EXPECT_EQ(testing::OutputOf(*operation, "/p/holiday.2019.JPG").format, imaging::Format::Jpeg);
   EXPECT_EQ(operation->completionText(), "转换完毕!");
 }
 

@@ -45,7 +45,8 @@ TEST(WatermarkOperation, RefusesToRunWithoutAUsableWatermark) {
   EXPECT_FALSE(invalid->empty());
   const auto operation = MakeOperation(at(0, 0), {});
   EXPECT_EQ(operation->check(), std::nullopt);
-  EXPECT_EQ(operation->outputFileName("/p/A.PNG"), "A.PNG");
+  EXPECT_EQ(testing::OutputOf(*operation, "/p/A.PNG").fileName, "A.PNG");
+  EXPECT_EQ(testing::OutputOf(*operation, "/p/A.PNG").format, imaging::Format::Png);
   EXPECT_EQ(operation->folderPattern(), "*.*");
   EXPECT_EQ(operation->completionText(), "水印添加完毕!");
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "batch/operation.h"
+#include "batch/output_format.h"
 #include "batch/run.h"
 #include "imaging/pixels/bitmap.h"
 #include "imaging/formats/codec.h"
@@ -32,6 +34,11 @@ batch::RunReport RunOperation(const Params& params, batch::SourceMode mode, std:
   request.destination = destination;
   request.operation = params;
   return batch::RunBatch(request);
+}
+
+// The name and format the plan gives the result of a source of operation.
+inline batch::PlannedOutput OutputOf(const batch::Operation& operation, const std::string& source) {
+  return batch::OutputFor(source, operation.outputExtension());
 }
 
 using Colour = std::array<std::uint8_t, 3>;  // blue, green, red as stored
