@@ -77,7 +77,7 @@ TEST(JpegArithmetic, WholeFilesDecodeAsTheirHuffmanCodedTwins) {
   for (const Coding& coding : kArithmetic) {
     SCOPED_TRACE(coding.name);
     const Bytes jpeg = written(coding);
-    ASSERT_TRUE(ReachesEndOfImage(jpeg));
+    ASSERT_EQ(FindJpegEnd(jpeg), JpegEnd::Whole);
     const Bitmap ours = testing::ValueOrFail(DecodeJpeg(jpeg));
     const Bitmap twin = testing::ValueOrFail(DecodeJpeg(written({"", false, coding.progressive, coding.restartRows})));
     EXPECT_TRUE(testing::SamePixels(ours, twin));
@@ -100,11 +100,59 @@ TEST(JpegArithmetic, DataThatCannotReachTheEndMarkerIsRefused) {
     std::vector<std::pair<std::size_t, Bytes>> broken = {{data, intoSegment}};
     for (std::size_t length = scan; length < jpeg.size(); ++length) broken.emplace_back(length, testing::Prefix(jpeg, length));
     for (const auto& [cut, bytes] : broken) {
-      EXPECT_FALSE(ReachesEndOfImage(bytes)) << "cut at " << cut;
+      EXPECT_EQ(FindJpegEnd(bytes), JpegEnd::EndsEarly) << "cut at " << cut;
       auto decoded = DecodeJpeg(bytes);
       ASSERT_FALSE(decoded.ok()) << "cut at " << cut;
-      if (cut >= data) EXPECT_EQ(decoded.error(), early) << "cut at " << cut;
+      if (cut >= data) {
+        EXPECT_EQ(decoded.error(), early) << "cut at " << cut;
+      }
     }
+  }
+}
+
+Bytes beforeTheEnd(Bytes jpeg, const Bytes& segment) {
+  jpeg.insert(jpeg.end() - 2, segment.begin(), segment.end());
+  return jpeg;
+}
+
+// After the last scan, segments that libjpeg refuses when it reads on to the
+// end marker (as the Huffman-coded twin shows) are refused before decoding;
+// those it steps over are not. The fuzzed 60511 x 3000 file that decoded for
+// seconds before failing had a second frame header.
+TEST(JpegArithmetic, MarkersThatStopLibjpegAreRefusedBeforeDecoding) {
+  const Bytes arithmetic = written(kArithmetic[0]), huffman = written({"", false, false, 0});
+  const Bytes frame = [&] {
+    for (std::size_t i = 2; i + 3 < arithmetic.size(); ++i)
+      if (arithmetic[i] == 0xFF && arithmetic[i + 1] == 0xC9)
+        return Bytes(arithmetic.begin() + i, arithmetic.begin() + i + 2 + ((arithmetic[i + 2] << 8) | arithmetic[i + 3]));
+    ADD_FAILURE() << "no frame header";
+    return Bytes();
+  }();
+  const struct {
+    const char* name;
+    Bytes segment;
+    JpegEnd end;
+  } cases[] = {
+      {"a second frame header", frame, JpegEnd::StopsAtAMarker},
+      {"a second start marker", {0xFF, 0xD8}, JpegEnd::StopsAtAMarker},
+      {"a reserved marker", {0xFF, 0x42, 0x00, 0x02}, JpegEnd::StopsAtAMarker},
+      {"a JPGn marker", {0xFF, 0xF3, 0x00, 0x02}, JpegEnd::StopsAtAMarker},
+      {"a table of length 0", {0xFF, 0xC4, 0x00, 0x00}, JpegEnd::StopsAtAMarker},
+      {"a comment of length 0", {0xFF, 0xFE, 0x00, 0x00}, JpegEnd::Whole},
+      {"an APP1 of length 1", {0xFF, 0xE1, 0x00, 0x01}, JpegEnd::Whole},
+      {"a comment", {0xFF, 0xFE, 0x00, 0x04, 'h', 'i'}, JpegEnd::Whole},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = beforeTheEnd(arithmetic, c.segment);
+    EXPECT_EQ(FindJpegEnd(file), c.end);
+    auto decoded = DecodeJpeg(file);
+    const bool whole = c.end == JpegEnd::Whole;
+    EXPECT_EQ(decoded.ok(), whole) << (decoded ? "" : decoded.error());
+    if (!whole && !decoded) {
+      EXPECT_EQ(decoded.error(), "JPEG 文件已损坏: 图片数据有错");
+    }
+    EXPECT_EQ(DecodeJpeg(beforeTheEnd(huffman, c.segment)).ok(), whole) << "libjpeg alone";
   }
 }
 

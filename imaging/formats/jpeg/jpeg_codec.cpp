@@ -99,11 +99,13 @@ Result<Bitmap> DecodeJpegNoting(ByteView bytes, MetadataNotes& notes) {
   auto header = checkedFrame(bytes, segments);
   if (!header) return Result<Bitmap>::failure(header.error());
   // Arithmetic coding may hold a huge blank picture in a few bytes, so the
-  // size bound does not apply; but any end of data fails such a file (see
-  // jpeg_decompress.cpp), and a whole decode reads to the end marker, so a
-  // file that cannot reach it is refused before its picture is allocated.
-  if (segments.arithmetic && !ReachesEndOfImage(bytes))
-    return Result<Bitmap>::failure(std::string(Tr("JPEG 文件已损坏")) + ": " + Tr("文件在图片结束前中断"));
+  // size bound does not apply; but a whole decode reads to the end marker,
+  // and a file that cannot reach it fails there (any end of data fails such
+  // a file, see jpeg_decompress.cpp): refused before its picture is allocated.
+  if (segments.arithmetic)
+    if (const JpegEnd end = FindJpegEnd(bytes); end != JpegEnd::Whole)
+      return Result<Bitmap>::failure(std::string(Tr("JPEG 文件已损坏")) + ": " +
+                                     (end == JpegEnd::EndsEarly ? Tr("文件在图片结束前中断") : Tr("图片数据有错")));
   const bool adobe = segments.adobe;
   auto made = Bitmap::createForOverwrite(header->width, header->height, 3);
   if (!made) return made;

@@ -14,6 +14,13 @@ bool isFrameMarker(std::uint8_t marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+// What libjpeg refuses as an unknown marker: reserved codes, JPG and the
+// JPGn extensions, DHP and EXP.
+bool isUnknownMarker(std::uint8_t marker) {
+  return (marker >= 0x02 && marker <= 0xBF) || marker == 0xC8 || marker == 0xDE || marker == 0xDF ||
+         (marker >= 0xF0 && marker <= 0xFD);
+}
+
 std::uint64_t countBlocks(const std::uint8_t* frame, std::size_t length) {
   // Precision, height, width, component count, then id, sampling, table each.
   if (length < 6) return 0;
@@ -56,22 +63,33 @@ std::uint64_t LeastCodedBytes(const JpegSegments& segments, int width, int heigh
   return ((width + 7ull) / 8) * ((height + 7ull) / 8) / 8;
 }
 
-bool ReachesEndOfImage(ByteView jpeg) {
+JpegEnd FindJpegEnd(ByteView jpeg) {
   std::size_t at = 2;  // after SOI
+  bool frame = false;
   for (;;) {
     const void* found = at < jpeg.size() ? std::memchr(jpeg.data() + at, 0xFF, jpeg.size() - at) : nullptr;
-    if (!found) return false;
+    if (!found) return JpegEnd::EndsEarly;
     at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - jpeg.data()) + 1;
     while (at < jpeg.size() && jpeg[at] == 0xFF) ++at;  // fill bytes
-    if (at >= jpeg.size()) return false;
+    if (at >= jpeg.size()) return JpegEnd::EndsEarly;
     const std::uint8_t marker = jpeg[at++];
     if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length field
-    if (marker == 0xD9) return true;
-    if (marker == 0xD8) return true;  // a second start: libjpeg refuses it itself
-    if (at + 2 > jpeg.size()) return false;
+    if (marker == 0xD9) return JpegEnd::Whole;
+    // libjpeg stops at a second start or frame header, and at markers it does not know.
+    if (marker == 0xD8 || (isFrameMarker(marker) && frame) || isUnknownMarker(marker)) return JpegEnd::StopsAtAMarker;
+    frame = frame || isFrameMarker(marker);
+    if (at + 2 > jpeg.size()) return JpegEnd::EndsEarly;
     const std::size_t length = (static_cast<std::size_t>(jpeg[at]) << 8) | jpeg[at + 1];
-    if (length < 2) return true;  // refused by libjpeg on its own terms
-    if (at + length > jpeg.size()) return false;
+    if (length < 2) {
+      // libjpeg steps over what an APPn, COM or DNL segment holds, here
+      // nothing; the tables, frame and scan headers refuse a short length.
+      if ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE || marker == 0xDC) {
+        at += 2;
+        continue;
+      }
+      return JpegEnd::StopsAtAMarker;
+    }
+    if (at + length > jpeg.size()) return JpegEnd::EndsEarly;
     at += length;  // a scan's entropy-coded data follows its header, up to the next marker
   }
 }

@@ -54,10 +54,13 @@ void ForEachJpegSegment(ByteView jpeg, Visit visit) {
 std::uint64_t LeastCodedBytes(const JpegSegments& segments, int width, int height);
 
 // Whether reading every scan, as libjpeg does, comes to the end-of-image
-// marker before the data runs out. Inside a scan, stuffed zeros and restart
-// markers belong to the data; between segments, bytes that are no marker are
-// stepped over. A file libjpeg refuses for another reason may pass.
-bool ReachesEndOfImage(ByteView jpeg);
+// marker; if not, whether the data runs out first or libjpeg would stop at a
+// marker on the way (a second start or frame header, a marker it does not
+// know, a table, frame or scan header of a length below 2). Inside a scan, stuffed zeros and restart markers
+// belong to the data; between segments, bytes that are no marker are stepped
+// over. A file libjpeg refuses for another reason may still be Whole.
+enum class JpegEnd { Whole, EndsEarly, StopsAtAMarker };
+JpegEnd FindJpegEnd(ByteView jpeg);
 
 // Writes the CMYK pixels (top row first, cmykPitch bytes a row) into the
 // 3-channel picture as naive RGB, with no colour management.

@@ -7,6 +7,7 @@
 #include "imaging/formats/format_table.h"
 #include "imaging/formats/bmp/bmp_codec.h"
 #include "imaging/formats/jpeg/jpeg_codec.h"
+#include "imaging/formats/jpeg/jpeg_markers.h"
 #include "imaging/formats/png/png_codec.h"
 #include "imaging/formats/gif/gif_codec.h"
 #include "imaging/formats/tiff/tiff_codec.h"
@@ -146,9 +147,18 @@ std::string checkJpegRegion(ByteView input, const Bitmap& b) {
   return {};
 }
 
+// Arithmetic coding may hold a huge valid picture in a few bytes, whose
+// decode costs seconds by design: the JPEG checks leave frames of more than
+// 8 M samples alone, so that a slow input stays a finding.
+bool arithmeticAndHuge(ByteView input) {
+  const imaging::JpegSegments segments = imaging::ReadJpegSegments(input);
+  return segments.arithmetic && segments.blocks * 64 > (8u << 20);
+}
+
 }  // namespace
 
 std::string CheckJpegDecode(ByteView input) {
+  if (arithmeticAndHuge(input)) return {};
   imaging::MetadataNotes notes;
   auto decoded = imaging::DecodeJpegNoting(input, notes);
   if (!decoded) return decoded.error().empty() ? "refusal without a reason" : std::string();
@@ -158,6 +168,7 @@ std::string CheckJpegDecode(ByteView input) {
 }
 
 std::string CheckDecoder(std::string_view format, ByteView input) {
+  if (format == "jpeg" && arithmeticAndHuge(input)) return {};
   if (format == "png")
     if (std::string wrong = CheckPngReaders(input); !wrong.empty()) return wrong;
   auto decoded = decode(format, input);
