@@ -112,15 +112,15 @@ void PngFilterRows(benchmark::State& state) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(kWidth) * channels + 1);
   for (auto _ : state) {
     for (int y = 0; y < kHeight; ++y)
-      AverageFilterRow(source.row(y), y ? source.row(y - 1) : nullptr, kWidth, channels, out.data());
+      FilterRow(PngFilter::Average, source.row(y), y ? source.row(y - 1) : nullptr, kWidth, channels, out.data());
     benchmark::DoNotOptimize(out.data());
   }
   countPixels(state, static_cast<double>(kWidth) * kHeight);
 }
 BENCHMARK(PngFilterRows)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
-// A 4000 x 3000 RGB photograph-like picture as our writer stores it (Average
-// filter, igzip), decoded by the plain reader (0) and by libpng (1).
+// A 4000 x 3000 RGB photograph-like picture as our writer stores it at the
+// default effort, decoded by the plain reader (0) and by libpng (1).
 const Bytes& photographPng() {
   static const Bytes png = [] {
     auto made = Bitmap::create(kWidth, kHeight, 3);

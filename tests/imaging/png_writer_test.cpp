@@ -4,9 +4,13 @@
 #include <spng.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "codec_test_pictures.h"
+#include "imaging/formats/png/png_plan.h"
 #include "imaging/formats/png/png_writer.h"
 
 namespace vantrel::imaging {
@@ -47,8 +51,7 @@ SpngImage DecodeWithSpng(const Bytes& png) {
   return image;
 }
 
-::testing::AssertionResult SpngSeesSamePixels(const Bitmap& source) {
-  const Bytes png = testing::ValueOrFail(WritePng(source));
+::testing::AssertionResult SpngSeesSamePixels(const Bitmap& source, const Bytes& png) {
   const SpngImage image = DecodeWithSpng(png);
   if (!image.error.empty()) return ::testing::AssertionFailure() << "libspng: " << image.error;
   if (image.width != static_cast<std::uint32_t>(source.width()) ||
@@ -105,7 +108,52 @@ TEST(PngWriter, AnotherDecoderReadsBackEveryPixel) {
       {"black", OneColour(64, 64, 4, {0, 0, 0, 0})},
       {"white", OneColour(64, 64, 3, {255, 255, 255, 255})},
   };
-  for (const auto& c : cases) EXPECT_TRUE(SpngSeesSamePixels(c.picture)) << c.what;
+  // Every filter with each deflater path: igzip streamed, libdeflate whole at
+  // its lowest and highest levels the efforts use; then every effort as chosen.
+  const PngFilter filters[] = {PngFilter::None, PngFilter::Sub, PngFilter::Up, PngFilter::Average, PngFilter::Paeth};
+  for (const auto& c : cases) {
+    for (const PngFilter filter : filters)
+      for (const int level : {0, 2, 7}) {
+        const PngPlan plan{filter, level};
+        EXPECT_TRUE(SpngSeesSamePixels(c.picture, testing::ValueOrFail(WritePngWith(c.picture, plan))))
+            << c.what << ", filter " << int{static_cast<std::uint8_t>(filter)} << ", libdeflate level " << level;
+      }
+    for (int effort = 1; effort <= 9; ++effort)
+      EXPECT_TRUE(SpngSeesSamePixels(c.picture, testing::ValueOrFail(WritePng(c.picture, effort))))
+          << c.what << ", effort " << effort;
+  }
+}
+
+// The writer keeps the candidate that deflates smallest: on pictures the
+// sample covers whole, its file is the smallest of the candidates' files.
+// Efforts up to 7 judge at the level they write with.
+TEST(PngWriter, EachEffortWritesItsSmallestCandidate) {
+  Bitmap columns = MakeBitmap(300, 40, 3);
+  std::uint32_t seed = 5;
+  for (int x = 0; x < 300; ++x) {
+    const int v = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 24);
+    for (int y = 0; y < 40; ++y) SetPixel(columns, x, y, {v, 255 - v, v / 2, 255});
+  }
+  const struct {
+    const char* what;
+    Bitmap picture;
+  } cases[] = {{"photograph-like", NaturalPicture(300, 48, 3)},
+               {"with alpha", NaturalPicture(200, 30, 4)},
+               {"noise", Noise(300, 40, 3)},
+               {"columns of one value", std::move(columns)}};
+  for (const auto& c : cases)
+    for (const int effort : {1, 2, 4, 7}) {
+      SCOPED_TRACE(std::string(c.what) + ", effort " + std::to_string(effort));
+      std::size_t smallest = SIZE_MAX;
+      for (const PngPlan& plan : PngCandidates(effort))
+        smallest = std::min(smallest, testing::ValueOrFail(WritePngWith(c.picture, plan)).size());
+      EXPECT_EQ(testing::ValueOrFail(WritePng(c.picture, effort)).size(), smallest);
+    }
+  // The highest effort tries every filter.
+  std::vector<PngFilter> tried;
+  for (const PngPlan& plan : PngCandidates(9)) tried.push_back(plan.filter);
+  for (const PngFilter filter : {PngFilter::None, PngFilter::Sub, PngFilter::Up, PngFilter::Average, PngFilter::Paeth})
+    EXPECT_NE(std::find(tried.begin(), tried.end(), filter), tried.end()) << int{static_cast<std::uint8_t>(filter)};
 }
 
 // The IDAT data of a file with exactly one IDAT chunk, as this writer makes.
@@ -123,28 +171,34 @@ Bytes IdatData(const Bytes& png) {
 
 TEST(PngWriter, DeflateStreamIsCompleteAndChecksummed) {
   const Bitmap picture = NaturalPicture(257, 190, 3);
-  const Bytes stream = IdatData(testing::ValueOrFail(WritePng(picture)));
-  ASSERT_FALSE(stream.empty());
-  const std::size_t filtered = (257 * 3 + 1) * 190;
-  Bytes inflated(filtered + 1);
-  uLongf size = inflated.size();
-  // uncompress checks the zlib header, the end of the last block and Adler-32.
-  ASSERT_EQ(uncompress(inflated.data(), &size, stream.data(), stream.size()), Z_OK);
-  EXPECT_EQ(size, filtered);
-  for (std::size_t row = 0; row < 190; ++row) EXPECT_EQ(inflated[row * (257 * 3 + 1)], 3) << "filter of row " << row;
+  for (const int level : {0, 2, 7}) {
+    SCOPED_TRACE(level);
+    const Bytes stream = IdatData(testing::ValueOrFail(WritePngWith(picture, {PngFilter::Paeth, level})));
+    ASSERT_FALSE(stream.empty());
+    const std::size_t filtered = (257 * 3 + 1) * 190;
+    Bytes inflated(filtered + 1);
+    uLongf size = inflated.size();
+    // uncompress checks the zlib header, the end of the last block and Adler-32.
+    ASSERT_EQ(uncompress(inflated.data(), &size, stream.data(), stream.size()), Z_OK);
+    EXPECT_EQ(size, filtered);
+    for (std::size_t row = 0; row < 190; ++row) EXPECT_EQ(inflated[row * (257 * 3 + 1)], 4) << "filter of row " << row;
 
-  Bytes damaged = stream;
-  damaged[damaged.size() - 1] ^= 1;
-  size = inflated.size();
-  EXPECT_EQ(uncompress(inflated.data(), &size, damaged.data(), damaged.size()), Z_DATA_ERROR);
+    Bytes damaged = stream;
+    damaged[damaged.size() - 1] ^= 1;
+    size = inflated.size();
+    EXPECT_EQ(uncompress(inflated.data(), &size, damaged.data(), damaged.size()), Z_DATA_ERROR);
+  }
 }
 
 TEST(PngWriter, PhotographsCompressAndNoiseBarelyGrows) {
   const Bitmap photo = NaturalPicture(600, 400, 3);
-  EXPECT_LT(testing::ValueOrFail(WritePng(photo)).size(), photo.pixelBytes() / 2);
   const Bitmap noise = Noise(600, 400, 3);
-  // At worst stored blocks: the raw rows plus their filter bytes and a little framing.
-  EXPECT_LT(testing::ValueOrFail(WritePng(noise)).size(), noise.pixelBytes() + 400 + noise.pixelBytes() / 1000);
+  for (const int effort : {1, 9}) {
+    SCOPED_TRACE(effort);
+    EXPECT_LT(testing::ValueOrFail(WritePng(photo, effort)).size(), photo.pixelBytes() / 2);
+    // At worst stored blocks: the raw rows plus their filter bytes and a little framing.
+    EXPECT_LT(testing::ValueOrFail(WritePng(noise, effort)).size(), noise.pixelBytes() + 400 + noise.pixelBytes() / 1000);
+  }
 }
 
 }  // namespace

@@ -122,6 +122,6 @@ Result<Bitmap> DecodePng(ByteView bytes) {
   return DecodePngWithLibpng(bytes);
 }
 
-Result<Bytes> EncodePng(const Bitmap& bitmap, const EncodeOptions&) { return WritePng(bitmap); }
+Result<Bytes> EncodePng(const Bitmap& bitmap, const EncodeOptions& options) { return WritePng(bitmap, options.effort); }
 
 }  // namespace vantrel::imaging
