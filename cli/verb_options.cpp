@@ -53,8 +53,10 @@ std::string UnknownColourMessage(const std::string& text) {
   const bool word = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
     return AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z';
   });
-  return std::string("--color: ") + (word ? Tr("未知的颜色名称: ") : Tr("不是有效的颜色: ")) + text +
-         Tr(" (可用 #RRGGBB, CSS 颜色名称如 red, navy, 或 set.ini 中的十进制颜色值)");
+  std::string message = std::string("--color: ") + (word ? Tr("未知的颜色名称: ") : Tr("不是有效的颜色: ")) + text;
+  if (const auto near = word ? imaging::NearestColourName(text) : std::nullopt)
+    message += Tr(", 是否要用 ") + std::string(*near) + "?";
+  return message + Tr(" (可用 #RRGGBB, CSS 颜色名称如 red, navy, 或 set.ini 中的十进制颜色值)");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <string>
+#include <vector>
 
 #include "common/ascii_case.h"
 
@@ -173,6 +175,37 @@ std::optional<std::uint32_t> ColourNamed(std::string_view name) {
                                        [](const NamedColour& row, const std::string& key) { return row.name < key; });
   if (found == end || found->name != lower) return std::nullopt;
   return found->rgb;
+}
+
+std::optional<std::string_view> NearestColourName(std::string_view name) {
+  const std::string lower = AsciiLower(name);
+  // Edits between lower and each name (Levenshtein, one row at a time).
+  std::optional<std::string_view> best;
+  std::size_t bestDistance = 3;
+  bool tied = false;
+  std::vector<std::size_t> row(lower.size() + 1);
+  for (const NamedColour& colour : kNamedColours) {
+    for (std::size_t j = 0; j <= lower.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= colour.name.size(); ++i) {
+      std::size_t diagonal = row[0];
+      row[0] = i;
+      for (std::size_t j = 1; j <= lower.size(); ++j) {
+        const std::size_t above = row[j];
+        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (colour.name[i - 1] != lower[j - 1])});
+        diagonal = above;
+      }
+    }
+    const std::size_t distance = row[lower.size()];
+    if (distance < bestDistance) {
+      best = colour.name;
+      bestDistance = distance;
+      tied = false;
+    } else if (distance == bestDistance) {
+      tied = true;
+    }
+  }
+  if (tied || bestDistance == 0) return std::nullopt;
+  return best;
 }
 
 std::optional<std::uint32_t> ParseColourText(std::string_view text) {

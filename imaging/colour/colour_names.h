@@ -18,6 +18,10 @@ std::span<const NamedColour> NamedColours();
 // A CSS colour name in any letter case ("Navy") -> 0xRRGGBB.
 std::optional<std::uint32_t> ColourNamed(std::string_view name);
 
+// The name a mistyped one was most likely meant to be ("bleu" -> "blue"):
+// the nearest by edits, if it is at most two edits away and no other is as near.
+std::optional<std::string_view> NearestColourName(std::string_view name);
+
 // A colour as a user writes it: "#RRGGBB", a CSS colour name, or the decimal
 // Windows colour value that set.ini holds -> that Windows value, 0x00BBGGRR.
 std::optional<std::uint32_t> ParseColourText(std::string_view text);

@@ -248,7 +248,8 @@ TEST(Arguments, ColourNamesAndTheMessageForOneThatIsNot) {
       {"Navy", 0x800000u, nullptr},
       {"#FF8000", 0x0080FFu, nullptr},
       {"255", 0x0000FFu, nullptr},
-      {"blurple", std::nullopt, "--color: 未知的颜色名称: blurple (可用 #RRGGBB, CSS 颜色名称如 red, navy"},
+      {"blurple", std::nullopt, "--color: 未知的颜色名称: blurple, 是否要用 purple? (可用 #RRGGBB, CSS 颜色名称如 red, navy"},
+      {"xyzzy", std::nullopt, "--color: 未知的颜色名称: xyzzy (可用 #RRGGBB"},
       {"#GG0000", std::nullopt, "--color: 不是有效的颜色: #GG0000 ("},
       {"light blue", std::nullopt, "--color: 不是有效的颜色: light blue ("},
   };

@@ -29,6 +29,22 @@ TEST(ColourNames, CssNamesInAnyCaseWhereX11SaysOtherwiseToo) {
   }
 }
 
+TEST(ColourNames, AMistypedNameFindsTheOneItWasMeantToBe) {
+  const struct {
+    const char* typed;
+    std::optional<std::string_view> meant;
+  } cases[] = {
+      {"bleu", "blue"}, {"Navvy", "navy"}, {"ligthblue", "lightblue"}, {"redd", "red"}, {"grey50", "grey"},
+      {"gren", std::nullopt},   // green and grey are as near
+      {"xyzzy", std::nullopt},  // nothing near
+      {"navy", std::nullopt},   // not mistyped
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(NearestColourName(c.typed), c.meant);
+  }
+}
+
 TEST(ColourNames, TheTableIsSortedAndWhole) {
   const auto table = NamedColours();
   for (std::size_t i = 1; i < table.size(); ++i) EXPECT_LT(table[i - 1].name, table[i].name);
