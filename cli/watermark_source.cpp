@@ -4,10 +4,8 @@
 #include "platform/files/whole_file.h"
 #include "translation/catalogue.h"
 
-#ifdef VANTREL_HAS_TEXT
-#include "text/font_names.h"
-#include "text/gui_application.h"
-#endif
+#include "platform/modules/module_loader.h"
+#include "text/text_module.h"
 
 namespace vantrel::cli {
 
@@ -25,17 +23,9 @@ Result<Bytes> LoadWatermarkPicture(const std::string& path) {
 
 Result<Bytes> RenderTextWatermark(const text::WatermarkText& watermark, bool withAlpha) {
 #ifdef VANTREL_HAS_TEXT
-  if (!text::EnsureGuiApplication()) return Result<Bytes>::failure(Tr("无法启动文字绘制"));
-  if (!text::IsUsableFontName(watermark.fontName)) {
-    std::string nearest;
-    for (const std::string& family : text::NearestFontFamilies(watermark.fontName, 3))
-      nearest += (nearest.empty() ? "" : ", ") + family;
-    return Result<Bytes>::failure(Tr("--font 找不到字体 \"") + watermark.fontName + "\"" +
-                                  (nearest.empty() ? std::string() : Tr("; 最接近的已安装字体: ") + nearest));
-  }
-  Bytes image = withAlpha ? text::RenderWatermarkWithAlpha(watermark) : text::RenderWatermarkImage(watermark);
-  if (image.empty()) return Result<Bytes>::failure(Tr("无法绘制水印文字"));
-  return image;
+  auto drawing = modules::LoadModuleTable<text::TextTable>("text");
+  if (!drawing) return Result<Bytes>::failure(drawing.error());
+  return drawing.value()->render(watermark, withAlpha);
 #else
   (void)watermark;
   (void)withAlpha;

@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kDomain = "vantrel";
 bool english = false;
+Translator forwarded = nullptr;
 
 // Installed: share/locale beside the program's bin/. In the build tree: the
 // catalogues the build made.
@@ -41,6 +42,11 @@ void UseLocaleLanguage() {
   ::bind_textdomain_codeset(kDomain, "UTF-8");
 }
 
-const char* Tr(const char* designed) { return english ? ::dgettext(kDomain, designed) : designed; }
+const char* Tr(const char* designed) {
+  if (forwarded) return forwarded(designed);
+  return english ? ::dgettext(kDomain, designed) : designed;
+}
+
+void TranslateThrough(Translator programTr) { forwarded = programTr; }
 
 }  // namespace vantrel::translation

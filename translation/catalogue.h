@@ -20,4 +20,9 @@ __attribute__((format_arg(1))) const char* Tr(const char* designed);
 // example in a constant; pass it through Tr where it is used.
 constexpr const char* TrLater(const char* designed) { return designed; }
 
+// A separately loaded module holds its own copy of this room: it reads its
+// texts through the program's Tr, so both follow the one chosen language.
+using Translator = const char* (*)(const char* designed);
+void TranslateThrough(Translator programTr);
+
 }  // namespace vantrel::translation

@@ -6,14 +6,13 @@
 
 #include "common/bytes.h"
 #include "common/result.h"
-#include "imaging/formats/avif/avif_codec.h"
+#include "imaging/formats/bmff/ftyp_brands.h"
 #include "imaging/formats/bmp/bmp_codec.h"
+#include "imaging/formats/codec_module.h"
 #include "imaging/formats/codec_types.h"
 #include "imaging/formats/gif/gif_codec.h"
-#include "imaging/formats/heif/heif_codec.h"
 #include "imaging/formats/jpeg/jpeg_codec.h"
 #include "imaging/formats/jpeg/metadata_jpeg.h"
-#include "imaging/formats/jxl/jxl_codec.h"
 #include "imaging/formats/png/metadata_png.h"
 #include "imaging/formats/png/png_codec.h"
 #include "imaging/formats/tiff/metadata_tiff.h"
@@ -23,7 +22,8 @@
 
 // Every format the program knows, in one row each: how its files are named and
 // recognised, what they can hold, and the codec behind it. A new format is its
-// codec room plus one row here.
+// codec room plus one row here; a codec with heavy libraries is a module of its
+// own (codec_module.h), and its row names the module.
 namespace vantrel::imaging {
 
 // Bytes at a fixed place of a file that say it is of a format.
@@ -65,6 +65,9 @@ struct FormatRow {
   // For signatures that are not at a fixed place (the brands of a file type
   // box); nullptr where the magic bytes say it all.
   bool (*recognise)(ByteView) = nullptr;
+  // The codec module (its file name without .so) that the FromModule
+  // functions of this row reach; empty for a codec linked into the program.
+  std::string_view module = {};
 
   constexpr bool writable() const { return encode != nullptr; }
 };
@@ -94,12 +97,15 @@ inline constexpr FormatRow kFormats[] = {
     {Format::Webp, ".webp", {}, {{{8, "WEBP"}}}, kCameraMetadata, true,
      DecodeWebp, ProbeWebp, nullptr, AddWebpMetadata, EncodeWebp},
     {Format::Avif, ".avif", {}, {}, kCameraMetadata, true,
-     DecodeAvif, ProbeAvif, nullptr, nullptr, EncodeAvif, DecodeAvifNoting, IsAvifFile},
+     FromModule<Format::Avif>::decode, FromModule<Format::Avif>::probe, nullptr, nullptr,
+     FromModule<Format::Avif>::encode, FromModule<Format::Avif>::decodeNoting, IsAvifFile, "codec_avif"},
     {Format::Jxl, ".jxl", {}, {{{0, "\xFF\x0A"}, {0, std::string_view("\0\0\0\x0CJXL \r\n\x87\n", 12)}}},
-     kCameraMetadata, true, DecodeJxl, ProbeJxl, nullptr, NoteJxlMetadata, EncodeJxl},
+     kCameraMetadata, true, FromModule<Format::Jxl>::decode, FromModule<Format::Jxl>::probe, nullptr,
+     FromModule<Format::Jxl>::addMetadata, FromModule<Format::Jxl>::encode, nullptr, nullptr, "codec_jxl"},
     // Read only: HEVC encoding is not offered.
     {Format::Heif, ".heic", {"heif", "hif"}, {}, kCameraMetadata, true,
-     DecodeHeif, ProbeHeif, nullptr, nullptr, nullptr, nullptr, IsHeifFile},
+     FromModule<Format::Heif>::decode, FromModule<Format::Heif>::probe, nullptr, nullptr, nullptr, nullptr,
+     IsHeifFile, "codec_heif"},
 };
 
 // The row of a format; nullptr for a number that names none.

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "imaging/formats/bmff/ftyp_brands.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/metadata/exif_orientation.h"
 #include "imaging/metadata/metadata_blocks.h"
@@ -141,8 +140,6 @@ void setMetadata(avifImage& image, const PictureMetadata& metadata) {
 }
 
 }  // namespace
-
-bool IsAvifFile(ByteView bytes) { return HasFileTypeBrand(bytes, {"avif", "avis"}); }
 
 int AvifQuantizerForQuality(int quality) {
   return ((100 - std::clamp(quality, 0, 100)) * 63 + 50) / 100;

@@ -14,8 +14,6 @@ Result<Bitmap> DecodeAvif(ByteView bytes);
 // Also says when a clean aperture box was ignored because it does not fit.
 Result<Bitmap> DecodeAvifNoting(ByteView bytes, MetadataNotes& notes);
 Result<PictureSize> ProbeAvif(ByteView bytes);
-// Whether the file type box names AVIF (still or sequence).
-bool IsAvifFile(ByteView bytes);
 // Carries the picture's metadata when options.keepMetadata is set: libavif
 // takes it before it encodes.
 Result<Bytes> EncodeAvif(const Bitmap& bitmap, const EncodeOptions& options = {});

@@ -20,4 +20,11 @@ bool HasFileTypeBrand(ByteView bytes, std::initializer_list<std::string_view> br
   return false;
 }
 
+bool IsAvifFile(ByteView bytes) { return HasFileTypeBrand(bytes, {"avif", "avis"}); }
+
+bool IsHeifFile(ByteView bytes) {
+  return HasFileTypeBrand(bytes, {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"}) &&
+         !HasFileTypeBrand(bytes, {"avif", "avis"});
+}
+
 }  // namespace vantrel::imaging

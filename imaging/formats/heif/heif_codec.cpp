@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "imaging/formats/bmff/ftyp_brands.h"
 #include "imaging/metadata/exif_orientation.h"
 #include "imaging/metadata/metadata_blocks.h"
 #include "translation/catalogue.h"
@@ -125,11 +124,6 @@ PictureMetadata readMetadata(heif_image_handle* handle) {
 }
 
 }  // namespace
-
-bool IsHeifFile(ByteView bytes) {
-  return HasFileTypeBrand(bytes, {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"}) &&
-         !HasFileTypeBrand(bytes, {"avif", "avis"});
-}
 
 Result<PictureSize> ProbeHeif(ByteView bytes) {
   auto opened = open(bytes);

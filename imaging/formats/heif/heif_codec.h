@@ -10,7 +10,5 @@ namespace vantrel::imaging {
 
 Result<Bitmap> DecodeHeif(ByteView bytes);
 Result<PictureSize> ProbeHeif(ByteView bytes);
-// Whether the file type box names HEIF or HEIC, and not AVIF.
-bool IsHeifFile(ByteView bytes);
 
 }  // namespace vantrel::imaging

@@ -1,0 +1,86 @@
+// The installed layout: the program finds its modules in the folder fixed
+// beside it, and a run that needs a module that is missing, broken or of
+// another build fails those pictures with a reason naming the module, while
+// runs that need none go on as before.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "cli/support/run_program.h"
+#include "imaging/formats/codec.h"
+#include "support/temp_dir.h"
+
+namespace vantrel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string errors;
+};
+
+Outcome run(const std::string& program, const std::string& arguments, const testing::TempDir& dir) {
+  const std::string errors = dir.file("stderr.txt");
+  const int status = std::system((program + " " + arguments + " >/dev/null 2>" + errors).c_str());
+  const Bytes text = testing::ReadFile(errors);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(text.begin(), text.end())};
+}
+
+TEST(ModuleLoading, AModuleThatCannotLoadFailsOnlyThePicturesThatNeedIt) {
+  testing::TempDir sources;
+  const imaging::Bitmap picture = imaging::Bitmap::create(8, 8, 3).value();
+  const std::string jpeg = sources.write("p.jpg", imaging::EncodePicture(picture, imaging::Format::Jpeg).value());
+  const std::string avif = sources.write("p.avif", imaging::EncodePicture(picture, imaging::Format::Avif).value());
+  const std::string stale = std::string(VANTREL_BINARY_DIR) + "/tests/platform/modules/stale_module.so";
+
+  enum class Module { Missing, Broken, Stale };
+  for (const Module state : {Module::Missing, Module::Broken, Module::Stale}) {
+    SCOPED_TRACE(static_cast<int>(state));
+    // The program copied out of the build tree, with the module folder it looks in.
+    testing::TempDir installed;
+    const fs::path program = installed.file("bin/vantrel-batch");
+    fs::copy_file(testing::kProgram, program);
+    const fs::path modules = (program.parent_path() / VANTREL_INSTALLED_MODULE_DIR).lexically_normal();
+    fs::create_directories(modules);
+    if (state == Module::Broken) {
+      installed.write((modules / "codec_avif.so").string(), std::string("not a shared object\n"));
+      installed.write((modules / "text.so").string(), std::string("not a shared object\n"));
+    } else if (state == Module::Stale) {
+      fs::copy_file(stale, modules / "codec_avif.so");
+      fs::copy_file(stale, modules / "text.so");
+    }
+    const std::string why = state == Module::Missing ? "No such file"
+                            : state == Module::Broken ? "codec_avif.so"
+                                                      : "模块属于另一版本 0.0.0-stale";
+
+    const Outcome plain = run(program.string(), "convert --to png -q -o " + installed.file("plain") + " " + jpeg, installed);
+    EXPECT_EQ(plain.status, 0) << plain.errors;
+    EXPECT_TRUE(fs::exists(installed.file("plain/p.png")));
+
+    struct Case {
+      std::string arguments;
+      std::string module;
+    } cases[] = {
+        {"convert --to png -q -o " + installed.file("read") + " " + avif, "codec_avif"},
+        {"convert --to avif -q -o " + installed.file("write") + " " + jpeg, "codec_avif"},
+        {"watermark --at 0 0 --text T -q -o " + installed.file("text") + " " + jpeg, "text"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.arguments);
+      const Outcome failed = run(program.string(), c.arguments, installed);
+      EXPECT_NE(failed.status, 0);
+      EXPECT_NE(failed.errors.find(c.module + " 模块无法载入: "), std::string::npos) << failed.errors;
+      EXPECT_NE(failed.errors.find(state == Module::Broken && c.module == "text" ? "text.so" : why),
+                std::string::npos)
+          << failed.errors;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::cli
