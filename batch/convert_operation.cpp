@@ -35,10 +35,10 @@ class ConvertOperation final : public Operation {
 
   std::optional<std::string> outputExtension() const override { return params_.targetExtension; }
 
-  Result<Bytes> transform(const std::string&, imaging::Format output, Bytes& source,
+  Result<Bytes> transform(const std::string&, imaging::Format output, imaging::KeptBuffer source,
                           imaging::MetadataNotes& notes) const override {
-    if (!encode_.autoOrient) return imaging::ReencodePicture(source, output, encode_, &notes);
-    auto upright = DecodeSource(source, true, &notes);
+    if (!encode_.autoOrient) return imaging::ReencodePicture(source.bytes(), output, encode_, &notes);
+    auto upright = DecodeSource(std::move(source), true, &notes);
     if (!upright) return Result<Bytes>::failure(upright.error());
     return imaging::EncodePicture(upright.value(), output, encode_, &notes);
   }

@@ -48,22 +48,22 @@ class CropOperation final : public Operation {
 
   std::optional<std::string> outputExtension() const override { return params_.outputExtension; }
 
-  Result<Bytes> transform(const std::string&, imaging::Format format, Bytes& source,
+  Result<Bytes> transform(const std::string&, imaging::Format format, imaging::KeptBuffer source,
                           imaging::MetadataNotes& notes) const override {
     // A BMP is cut byte for byte, keeping its bit depth and colour table. A
     // cut-out without pixels is left to the rules below, which refuse it.
-    auto cut = imaging::CropBmp(source, rect_);
+    auto cut = imaging::CropBmp(source.bytes(), rect_);
     if (cut && hasPixels(cut.value())) {
       if (auto encoded = encodeCut(std::move(cut).value(), format)) return std::move(*encoded);
     }
     // A JPEG decodes only the rows and columns of the cut-out.
-    if (auto jpeg = imaging::CropJpeg(source, rect_, encode_.autoOrient, &notes)) {
+    if (auto jpeg = imaging::CropJpeg(source.bytes(), rect_, encode_.autoOrient, &notes)) {
       if (!*jpeg) return Result<Bytes>::failure(jpeg->error());
       return encodeCutOut(std::move(jpeg->value()), format, notes);
     }
     // Anything else that decodes (other formats, compressed or top-down BMPs)
     // is cut by the same rules.
-    auto decoded = DecodeSource(source, encode_.autoOrient, &notes);
+    auto decoded = DecodeSource(std::move(source), encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());
     auto picture = imaging::CropBitmap(decoded.value(), rect_);

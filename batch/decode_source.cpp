@@ -13,4 +13,8 @@ Result<imaging::Bitmap> DecodeSource(ByteView source, bool upright, imaging::Met
   return decoded;
 }
 
+Result<imaging::Bitmap> DecodeSource(imaging::KeptBuffer source, bool upright, imaging::MetadataNotes* notes) {
+  return DecodeSource(ByteView(source.bytes()), upright, notes);
+}
+
 }  // namespace vantrel::batch

@@ -8,6 +8,7 @@
 #include "common/result.h"
 #include "imaging/formats/codec_types.h"
 #include "imaging/pixels/bitmap.h"
+#include "imaging/pixels/buffer_reuse.h"
 #include "imaging/pixels/picture_metadata.h"
 
 namespace vantrel::batch {
@@ -34,9 +35,10 @@ class Operation {
   virtual std::optional<std::string> outputExtension() const { return std::nullopt; }
   // Turns the bytes of one source into the bytes to write, in the format the
   // plan chose; notes receives what was dropped on the way (broken camera
-  // data, say) for the run report. The operation may take the source bytes
-  // over; what it leaves the frame reuses.
-  virtual Result<Bytes> transform(const std::string& sourcePath, imaging::Format output, Bytes& source,
+  // data, say) for the run report. The source's buffer goes back for reuse
+  // when the operation lets it go (DecodeSource takes it, for one), or it may
+  // become the result.
+  virtual Result<Bytes> transform(const std::string& sourcePath, imaging::Format output, imaging::KeptBuffer source,
                                   imaging::MetadataNotes& notes) const = 0;
   // An operation that needs only part of some sources (the rows of a cut-out)
   // may read them itself. nullopt hands the source back to the frame, which

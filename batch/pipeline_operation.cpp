@@ -6,7 +6,6 @@
 #include "imaging/formats/codec.h"
 #include "imaging/formats/format_table.h"
 #include "imaging/metadata/metadata_pixels.h"
-#include "imaging/pixels/buffer_reuse.h"
 #include "imaging/pixels/flatten.h"
 #include "translation/catalogue.h"
 
@@ -53,12 +52,11 @@ class PipelineOperation final : public Operation {
   std::optional<std::string> outputExtension() const override { return outputExtension_; }
 
   // Orientation first, then each step in memory, then one encode.
-  Result<Bytes> transform(const std::string&, imaging::Format format, Bytes& source,
+  Result<Bytes> transform(const std::string&, imaging::Format format, imaging::KeptBuffer source,
                           imaging::MetadataNotes& notes) const override {
-    auto decoded = DecodeSource(source, encode_.autoOrient, &notes);
+    auto decoded = DecodeSource(std::move(source), encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());
-    imaging::GiveBuffer(std::move(source));  // kept for the next picture
     imaging::Bitmap picture = std::move(decoded).value();
     imaging::PictureMetadata metadata = std::move(picture.metadata());
     const std::int32_t sourceWidth = picture.width(), sourceHeight = picture.height();

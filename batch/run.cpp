@@ -37,9 +37,11 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// The result's buffer goes back to the worker's kept buffers once written.
 Status writeResult(const PlannedPicture& picture, const std::string& destination, Result<Bytes>& result,
                    Written& written) {
   if (!result) return Status::failure(result.error());
+  const imaging::KeptBuffer bytes(std::move(result).value());
   // A mirrored tree or a name pattern may put the result in a folder of its own.
   const std::string folder = folderOf(picture.output);
   if (folder.size() > destination.size()) {
@@ -47,30 +49,29 @@ Status writeResult(const PlannedPicture& picture, const std::string& destination
     std::filesystem::create_directories(folder, error);
     if (error) return Status::failure(Tr("无法创建文件夹 ") + folder + ": " + error.message());
   }
-  written.bytes = result.value().size();
+  written.bytes = bytes.bytes().size();
   Status status;
   if (picture.claimFreeName) {
-    auto claimed = files::WriteFileUnderFreeName(picture.output, result.value());
+    auto claimed = files::WriteFileUnderFreeName(picture.output, bytes.bytes());
     if (claimed) written.path = std::move(claimed).value();
     else status = Status::failure(claimed.error());
   } else {
-    status = files::WriteFileAtomically(picture.output, result.value());
+    status = files::WriteFileAtomically(picture.output, bytes.bytes());
     written.path = picture.output;
   }
-  imaging::GiveBuffer(std::move(result).value());
   return status;
 }
 
-// Source and result buffers go back to the worker's kept buffers for the
-// next picture.
+// The source's buffer is the operation's: it goes back to the worker's kept
+// buffers when the operation is done with it.
 Status processPicture(const Operation& operation, const PlannedPicture& picture, const RunRequest& request,
                       imaging::MetadataNotes& notes, Written& written) {
   if (auto partly = operation.transformPartly(picture.source, picture.format, notes))
     return writeResult(picture, request.destination, *partly, written);
   auto source = files::ReadWholeFile(picture.source, files::kMaxWholeFile, imaging::TakeBuffer);
   if (!source) return Status::failure(source.error());
-  auto result = operation.transform(picture.source, picture.format, source.value(), notes);
-  imaging::GiveBuffer(std::move(source).value());
+  auto result =
+      operation.transform(picture.source, picture.format, imaging::KeptBuffer(std::move(source).value()), notes);
   return writeResult(picture, request.destination, result, written);
 }
 

@@ -5,7 +5,6 @@
 #include "batch/decode_source.h"
 #include "batch/source_names.h"
 #include "imaging/colour/colour_profile.h"
-#include "imaging/pixels/buffer_reuse.h"
 #include "imaging/formats/codec.h"
 #include "imaging/pixels/flatten.h"
 #include "imaging/formats/format_table.h"
@@ -69,12 +68,11 @@ class ScaleOperation final : public Operation {
     return {};
   }
 
-  Result<Bytes> transform(const std::string&, imaging::Format format, Bytes& source,
+  Result<Bytes> transform(const std::string&, imaging::Format format, imaging::KeptBuffer source,
                           imaging::MetadataNotes& notes) const override {
-    auto decoded = DecodeSource(source, encode_.autoOrient, &notes);
+    auto decoded = DecodeSource(std::move(source), encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());
-    imaging::GiveBuffer(std::move(source));  // kept for the next picture
     const imaging::Bitmap& picture = decoded.value();
     const imaging::ScaleGeometry geometry = geometryFor(params_, picture.width(), picture.height());
     auto scaled = imaging::ResizeBitmap(picture, params_.filter, geometry);

@@ -2,7 +2,6 @@
 
 #include "batch/decode_source.h"
 #include "imaging/colour/colour_profile.h"
-#include "imaging/pixels/buffer_reuse.h"
 #include "imaging/formats/codec.h"
 #include "imaging/pixels/flatten.h"
 #include "imaging/formats/format_table.h"
@@ -57,20 +56,20 @@ class WatermarkOperation final : public Operation {
                       : blended_->stampOnto(picture, left_, top_);
   }
 
-  Result<Bytes> transform(const std::string&, imaging::Format format, Bytes& source,
+  Result<Bytes> transform(const std::string&, imaging::Format format, imaging::KeptBuffer source,
                           imaging::MetadataNotes& notes) const override {
     if (!watermark_ && !blended_) return Result<Bytes>::failure(check().value_or(""));
-    if (const auto size = imaging::ProbePictureSize(source)) noteMiss(size->width, size->height, notes);
+    if (const auto size = imaging::ProbePictureSize(source.bytes())) noteMiss(size->width, size->height, notes);
     // A 24-bit BMP written back as BMP is stamped where it lies: headers,
     // padding and every other byte stay as they are. (A BMP has no EXIF
     // orientation to turn it by.)
-    if (watermark_ && format == imaging::Format::Bmp && imaging::CompositeWatermark(source, *watermark_, left_, top_))
-      return std::move(source);
+    if (watermark_ && format == imaging::Format::Bmp &&
+        imaging::CompositeWatermark(source.bytes(), *watermark_, left_, top_))
+      return std::move(source).release();
 
-    auto decoded = DecodeSource(source, encode_.autoOrient, &notes);
+    auto decoded = DecodeSource(std::move(source), encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());
-    imaging::GiveBuffer(std::move(source));  // kept for the next picture
     // Transparency stays where the output format holds it (PNG, TIFF; GIF
     // keeps it as on or off); JPEG and BMP results are laid over white first.
     if (decoded->hasAlpha() && !imaging::FormatHoldsAlpha(format)) {

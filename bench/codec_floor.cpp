@@ -66,7 +66,7 @@ bool work(const std::string& job, const Source& source) {
   const imaging::EncodeOptions options{};
   auto kept = [](Result<Bytes> result) {
     if (!result) return false;
-    imaging::GiveBuffer(std::move(result).value());
+    const imaging::KeptBuffer written(std::move(result).value());
     return true;
   };
   if (job == "crop") return kept(imaging::CropBmp(source.bytes, {100, 200, 1000, 800}));

@@ -10,7 +10,18 @@ namespace vantrel::imaging {
 
 using translation::Tr;
 
-Bitmap::~Bitmap() { GiveBuffer(std::move(file_)); }
+Bitmap::Bitmap(const Bitmap& other)
+    : file_(Bytes(other.file_.bytes())),
+      width_(other.width_),
+      height_(other.height_),
+      channels_(other.channels_),
+      stride_(other.stride_),
+      metadata_(other.metadata_) {}
+
+Bitmap& Bitmap::operator=(const Bitmap& other) {
+  if (this != &other) *this = Bitmap(other);
+  return *this;
+}
 
 Result<Bitmap> Bitmap::create(std::int32_t width, std::int32_t height, int channels) {
   auto made = createForOverwrite(width, height, channels);
@@ -29,8 +40,8 @@ Result<Bitmap> Bitmap::createForOverwrite(std::int32_t width, std::int32_t heigh
   b.channels_ = channels;
   b.stride_ = strideFor(width, channels);
   const std::size_t total = kHeaderSize + b.stride_ * static_cast<std::size_t>(height);
-  b.file_ = TakeBuffer(total);
-  WriteBmpFileHeader(b.file_.data(), {.fileSize = total <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(total) : 0,
+  b.file_ = KeptBuffer(TakeBuffer(total));
+  WriteBmpFileHeader(b.file_.bytes().data(), {.fileSize = total <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(total) : 0,
                                       .pixelOffset = kHeaderSize,
                                       .width = width,
                                       .height = height,
@@ -62,7 +73,7 @@ Result<Bitmap> Bitmap::adopt(Bytes bmpFile) {
   b.channels_ = channels;
   b.stride_ = stride;
   bmpFile.resize(kHeaderSize + stride * static_cast<std::size_t>(height));
-  b.file_ = std::move(bmpFile);
+  b.file_ = KeptBuffer(std::move(bmpFile));
   return b;
 }
 

@@ -5,6 +5,7 @@
 #include "common/bytes.h"
 #include "common/result.h"
 #include "imaging/pixels/bmp_file_header.h"
+#include "imaging/pixels/buffer_reuse.h"
 #include "imaging/pixels/picture_metadata.h"
 
 namespace vantrel::imaging {
@@ -20,11 +21,11 @@ class Bitmap {
   // Largest picture accepted anywhere: 16383 x 16383 pixels.
   static constexpr std::int64_t kMaxPixels = 16383LL * 16383LL;
 
+  // Its memory goes back to the thread's kept buffers (buffer_reuse.h) when
+  // it is destroyed.
   Bitmap() = default;
-  // Its memory goes back to the thread's kept buffers (buffer_reuse.h).
-  ~Bitmap();
-  Bitmap(const Bitmap&) = default;
-  Bitmap& operator=(const Bitmap&) = default;
+  Bitmap(const Bitmap& other);
+  Bitmap& operator=(const Bitmap& other);
   Bitmap(Bitmap&&) = default;
   Bitmap& operator=(Bitmap&&) = default;
 
@@ -42,7 +43,7 @@ class Bitmap {
     return (static_cast<std::size_t>(width) * channels + 3) & ~std::size_t{3};
   }
 
-  bool empty() const { return file_.empty(); }
+  bool empty() const { return file_.bytes().empty(); }
   std::int32_t width() const { return width_; }
   std::int32_t height() const { return height_; }
   int channels() const { return channels_; }
@@ -55,13 +56,13 @@ class Bitmap {
   // Rows counted from the top of the picture.
   std::uint8_t* row(std::int32_t y) { return storedRow(height_ - 1 - y); }
   const std::uint8_t* row(std::int32_t y) const { return storedRow(height_ - 1 - y); }
-  std::uint8_t* pixels() { return file_.data() + kHeaderSize; }
-  const std::uint8_t* pixels() const { return file_.data() + kHeaderSize; }
+  std::uint8_t* pixels() { return file_.bytes().data() + kHeaderSize; }
+  const std::uint8_t* pixels() const { return file_.bytes().data() + kHeaderSize; }
   std::size_t pixelBytes() const { return stride_ * static_cast<std::size_t>(height_); }
 
   // The whole BMP file image (header + rows).
-  const Bytes& file() const { return file_; }
-  Bytes releaseFile() && { return std::move(file_); }
+  const Bytes& file() const { return file_.bytes(); }
+  Bytes releaseFile() && { return std::move(file_).release(); }
 
   // Camera data and colour profile of the file it was decoded from; empty for
   // a picture made here.
@@ -69,7 +70,7 @@ class Bitmap {
   const PictureMetadata& metadata() const { return metadata_; }
 
  private:
-  Bytes file_;
+  KeptBuffer file_;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   int channels_ = 3;

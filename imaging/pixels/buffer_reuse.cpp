@@ -38,9 +38,25 @@ Bytes takeKept(std::size_t size) {
   return buffer;
 }
 
+// Keeps a buffer for a later Take on this thread, when it keeps buffers.
+void keep(Bytes&& buffer) {
+  if (kept.scopes == 0 || buffer.capacity() < kSmallest) return;
+  if (kept.buffers.size() == kMaxKept) {
+    auto smallest = std::min_element(kept.buffers.begin(), kept.buffers.end(),
+                                     [](const Bytes& a, const Bytes& b) { return a.capacity() < b.capacity(); });
+    if (smallest->capacity() >= buffer.capacity()) return;
+    kept.buffers.erase(smallest);
+  }
+  kept.buffers.push_back(std::move(buffer));
+}
+
 }  // namespace
 
-BufferReuse::BufferReuse() { ++kept.scopes; }
+BufferReuse::BufferReuse() {
+  ++kept.scopes;
+  // So that keeping a buffer, which a destructor does, never allocates.
+  kept.buffers.reserve(kMaxKept);
+}
 
 BufferReuse::~BufferReuse() {
   if (--kept.scopes == 0) kept.buffers.clear();
@@ -61,15 +77,14 @@ Bytes TakeRoom(std::size_t capacity) {
   return buffer;
 }
 
-void GiveBuffer(Bytes&& buffer) {
-  if (kept.scopes == 0 || buffer.capacity() < kSmallest) return;
-  if (kept.buffers.size() == kMaxKept) {
-    auto smallest = std::min_element(kept.buffers.begin(), kept.buffers.end(),
-                                     [](const Bytes& a, const Bytes& b) { return a.capacity() < b.capacity(); });
-    if (smallest->capacity() >= buffer.capacity()) return;
-    kept.buffers.erase(smallest);
+KeptBuffer& KeptBuffer::operator=(KeptBuffer&& other) noexcept {
+  if (this != &other) {
+    keep(std::exchange(bytes_, {}));
+    bytes_ = std::exchange(other.bytes_, {});
   }
-  kept.buffers.push_back(std::move(buffer));
+  return *this;
 }
+
+KeptBuffer::~KeptBuffer() { keep(std::move(bytes_)); }
 
 }  // namespace vantrel::imaging

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <utility>
 
 #include "common/bytes.h"
 
@@ -10,7 +11,7 @@ namespace vantrel::imaging {
 // written (about 19 ms for a 36 MB picture); one that was used before costs
 // nothing. Only a thread inside a BufferReuse scope keeps buffers (the run
 // frame's workers, for the length of a run); elsewhere TakeBuffer allocates
-// and GiveBuffer frees, as usual.
+// and a KeptBuffer frees, as usual.
 class BufferReuse {
  public:
   BufferReuse();
@@ -24,7 +25,29 @@ class BufferReuse {
 Bytes TakeBuffer(std::size_t size);
 // An empty buffer with room for at least capacity bytes.
 Bytes TakeRoom(std::size_t capacity);
-// Keeps a buffer for a later Take on this thread, when it keeps buffers.
-void GiveBuffer(Bytes&& buffer);
+
+// Bytes that go back to this thread's kept buffers, for a later Take, when
+// they are destroyed; the only way a buffer goes back.
+class KeptBuffer {
+ public:
+  KeptBuffer() = default;
+  // Takes the bytes over, wherever they came from.
+  explicit KeptBuffer(Bytes bytes) noexcept : bytes_(std::move(bytes)) {}
+  KeptBuffer(KeptBuffer&& other) noexcept : bytes_(std::exchange(other.bytes_, {})) {}
+  // The bytes held until now go back first.
+  KeptBuffer& operator=(KeptBuffer&& other) noexcept;
+  KeptBuffer(const KeptBuffer&) = delete;
+  KeptBuffer& operator=(const KeptBuffer&) = delete;
+  ~KeptBuffer();
+
+  Bytes& bytes() { return bytes_; }
+  const Bytes& bytes() const { return bytes_; }
+  // The bytes handed on (a result that leaves the picture's work): they no
+  // longer go back by themselves.
+  Bytes release() && { return std::exchange(bytes_, {}); }
+
+ private:
+  Bytes bytes_;
+};
 
 }  // namespace vantrel::imaging

@@ -27,7 +27,7 @@ using testing::TempDir;
 class EndlessOperation final : public Operation {
  public:
   std::optional<std::string> outputExtension() const override { return ".out"; }
-  Result<Bytes> transform(const std::string&, imaging::Format, Bytes&, imaging::MetadataNotes&) const override {
+  Result<Bytes> transform(const std::string&, imaging::Format, imaging::KeptBuffer, imaging::MetadataNotes&) const override {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < giveUp) {
       if (imaging::ShouldAbandon()) return Result<Bytes>::failure(imaging::kAbandoned);

@@ -20,11 +20,10 @@ using testing::TempDir;
 // Runs the crop on one file and compares with the operation's whole-file cut.
 void expectSameAsWholeFileCut(const CropParams& params, const std::string& source, const std::string& out) {
   const auto operation = MakeOperation(params, {});
-  Bytes whole = ReadFile(source);
   imaging::MetadataNotes notes;
   const PlannedOutput output = testing::OutputOf(*operation, source);
   ASSERT_TRUE(output.format);
-  const auto expected = operation->transform(source, *output.format, whole, notes);
+  const auto expected = operation->transform(source, *output.format, imaging::KeptBuffer(ReadFile(source)), notes);
 
   std::filesystem::remove_all(out);
   std::filesystem::create_directories(out);
@@ -81,7 +80,8 @@ TEST(CropRows, UnusualLayoutsFallBackToTheWholeFile) {
   const auto operation = MakeOperation(CropAt(2, 3, 10, 10), {});
   imaging::MetadataNotes notes;
   EXPECT_FALSE(operation->transformPartly(farPath, imaging::Format::Bmp, notes).has_value());
-  EXPECT_FALSE(MakeOperation(CropAt(0, 0, 3000, 1), {})->transformPartly(shortPath, imaging::Format::Bmp, notes).has_value());
+  EXPECT_FALSE(
+      MakeOperation(CropAt(0, 0, 3000, 1), {})->transformPartly(shortPath, imaging::Format::Bmp, notes).has_value());
   farTable.headerSize = 40;
   const auto usual = operation->transformPartly(dir.write("in/usual.bmp", testing::MakeRawBmp(farTable, pixel)),
                                                 imaging::Format::Bmp, notes);

@@ -24,7 +24,9 @@ class CopyOperation final : public Operation {
  public:
   std::string folderPattern() const override { return pattern; }
   std::optional<std::string> outputExtension() const override { return ".out"; }
-  Result<Bytes> transform(const std::string&, imaging::Format, Bytes& source, imaging::MetadataNotes&) const override {
+  Result<Bytes> transform(const std::string&, imaging::Format, imaging::KeptBuffer kept,
+                          imaging::MetadataNotes&) const override {
+    const Bytes& source = kept.bytes();
     if (source.size() >= 3 && std::string(source.begin(), source.begin() + 3) == "bad")
       return Result<Bytes>::failure("不是可识别的图片");
     Bytes out = {'o', 'u', 't', ':'};

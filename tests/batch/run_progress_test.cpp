@@ -19,9 +19,10 @@ using testing::TempDir;
 class SlowOperation final : public Operation {
  public:
   std::optional<std::string> outputExtension() const override { return ".out"; }
-  Result<Bytes> transform(const std::string&, imaging::Format, Bytes& source, imaging::MetadataNotes&) const override {
+  Result<Bytes> transform(const std::string&, imaging::Format, imaging::KeptBuffer source,
+                          imaging::MetadataNotes&) const override {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return source;
+    return std::move(source).release();
   }
   std::string completionText() const override { return "完成"; }
 };

@@ -8,12 +8,14 @@ namespace {
 
 TEST(BufferReuse, AThreadInAScopeGetsItsBuffersBackBestFitting) {
   const BufferReuse reuse;
-  Bytes small = TakeBuffer(1 << 20);
-  Bytes large = TakeBuffer(4 << 20);
-  const std::uint8_t* smallData = small.data();
-  const std::uint8_t* largeData = large.data();
-  GiveBuffer(std::move(small));
-  GiveBuffer(std::move(large));
+  const std::uint8_t* smallData = nullptr;
+  const std::uint8_t* largeData = nullptr;
+  {
+    const KeptBuffer small(TakeBuffer(1 << 20));
+    const KeptBuffer large(TakeBuffer(4 << 20));
+    smallData = small.bytes().data();
+    largeData = large.bytes().data();
+  }  // both go back here
 
   const Bytes forTwo = TakeBuffer(2 << 20);  // only the large one has room
   EXPECT_EQ(forTwo.data(), largeData);
@@ -53,6 +55,49 @@ TEST(BufferReuse, ReusedPicturesCarryNothingOfTheLastOne) {
       }
     }
   }
+}
+
+TEST(BufferReuse, AKeptBufferGoesBackOnceFromWhereverItWasMovedTo) {
+  const BufferReuse reuse;
+  const std::uint8_t* data = nullptr;
+  KeptBuffer holder;
+  {
+    KeptBuffer first(TakeBuffer(1 << 20));
+    data = first.bytes().data();
+    KeptBuffer second = std::move(first);
+    EXPECT_TRUE(first.bytes().empty());
+    holder = std::move(second);
+  }  // nothing of it went back: the holder has it
+  const Bytes meanwhile = TakeBuffer(1 << 20);
+  EXPECT_NE(meanwhile.data(), data);
+  holder = KeptBuffer(TakeBuffer(300 << 10));  // the bytes held until now go back
+  EXPECT_EQ(TakeBuffer(1 << 20).data(), data);
+  // Handed on, the bytes are no longer the pool's.
+  Bytes handed = std::move(holder).release();
+  EXPECT_EQ(handed.size(), std::size_t{300} << 10);
+  EXPECT_TRUE(holder.bytes().empty());
+}
+
+TEST(BufferReuse, ACopiedPictureIsWholeAndItsOwn) {
+  Bitmap original = Bitmap::create(5, 3, 4).value();
+  original.row(1)[2] = 77;
+  original.metadata().icc = {1, 2, 3};
+  original.metadata().notes = {"note"};
+  Bitmap copy = original;
+  Bitmap assigned;
+  assigned = original;
+  for (const Bitmap* made : {&copy, &assigned}) {
+    EXPECT_EQ(made->width(), 5);
+    EXPECT_EQ(made->height(), 3);
+    EXPECT_EQ(made->channels(), 4);
+    EXPECT_EQ(made->stride(), original.stride());
+    EXPECT_EQ(made->file(), original.file());
+    EXPECT_NE(made->pixels(), original.pixels());
+    EXPECT_EQ(made->metadata().icc, original.metadata().icc);
+    EXPECT_EQ(made->metadata().notes, original.metadata().notes);
+  }
+  copy.row(1)[2] = 5;
+  EXPECT_EQ(original.row(1)[2], 77);
 }
 
 }  // namespace

@@ -218,17 +218,19 @@ Result<Bytes> EncodeAvifWith(Av1Encoder av1, const Bitmap& bitmap, const EncodeO
 
   // libavif reads rows from the top; the Bitmap keeps them from the bottom.
   const std::size_t rowBytes = static_cast<std::size_t>(bitmap.width()) * bitmap.channels();
-  Bytes topDown = TakeBuffer(rowBytes * static_cast<std::size_t>(bitmap.height()));
-  for (std::int32_t y = 0; y < bitmap.height(); ++y)
-    std::memcpy(topDown.data() + y * rowBytes, bitmap.row(y), rowBytes);
-  avifRGBImage rgb;
-  avifRGBImageSetDefaults(&rgb, image.get());
-  rgb.format = bitmap.hasAlpha() ? AVIF_RGB_FORMAT_BGRA : AVIF_RGB_FORMAT_BGR;
-  rgb.depth = 8;
-  rgb.pixels = topDown.data();
-  rgb.rowBytes = static_cast<std::uint32_t>(rowBytes);
-  avifResult result = avifImageRGBToYUV(image.get(), &rgb);
-  GiveBuffer(std::move(topDown));
+  avifResult result;
+  {
+    KeptBuffer topDown(TakeBuffer(rowBytes * static_cast<std::size_t>(bitmap.height())));
+    for (std::int32_t y = 0; y < bitmap.height(); ++y)
+      std::memcpy(topDown.bytes().data() + y * rowBytes, bitmap.row(y), rowBytes);
+    avifRGBImage rgb;
+    avifRGBImageSetDefaults(&rgb, image.get());
+    rgb.format = bitmap.hasAlpha() ? AVIF_RGB_FORMAT_BGRA : AVIF_RGB_FORMAT_BGR;
+    rgb.depth = 8;
+    rgb.pixels = topDown.bytes().data();
+    rgb.rowBytes = static_cast<std::uint32_t>(rowBytes);
+    result = avifImageRGBToYUV(image.get(), &rgb);
+  }  // the rows go back before the encoder runs
   if (result != AVIF_RESULT_OK) return Result<Bytes>::failure(std::string(Tr("AVIF 编码失败 (")) + avifResultToString(result) + ")");
   if (options.keepMetadata) setMetadata(*image, bitmap.metadata());
 

@@ -337,20 +337,23 @@ Result<Bytes> EncodeJxl(const Bitmap& bitmap, const EncodeOptions& options) {
   // libjxl takes red-green-blue rows from the top.
   const int channels = bitmap.channels();
   const std::size_t rowBytes = static_cast<std::size_t>(bitmap.width()) * channels;
-  Bytes rgb = TakeBuffer(rowBytes * static_cast<std::size_t>(bitmap.height()));
-  for (std::int32_t y = 0; y < bitmap.height(); ++y) {
-    const std::uint8_t* in = bitmap.row(y);
-    std::uint8_t* out = rgb.data() + y * rowBytes;
-    for (std::int32_t x = 0; x < bitmap.width(); ++x, in += channels, out += channels) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-      if (channels == 4) out[3] = in[3];
+  JxlEncoderStatus added;
+  {
+    KeptBuffer kept(TakeBuffer(rowBytes * static_cast<std::size_t>(bitmap.height())));
+    Bytes& rgb = kept.bytes();
+    for (std::int32_t y = 0; y < bitmap.height(); ++y) {
+      const std::uint8_t* in = bitmap.row(y);
+      std::uint8_t* out = rgb.data() + y * rowBytes;
+      for (std::int32_t x = 0; x < bitmap.width(); ++x, in += channels, out += channels) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+        if (channels == 4) out[3] = in[3];
+      }
     }
-  }
-  const JxlPixelFormat format{static_cast<std::uint32_t>(channels), JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
-  const JxlEncoderStatus added = JxlEncoderAddImageFrame(settings, &format, rgb.data(), rgb.size());
-  GiveBuffer(std::move(rgb));
+    const JxlPixelFormat format{static_cast<std::uint32_t>(channels), JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    added = JxlEncoderAddImageFrame(settings, &format, rgb.data(), rgb.size());
+  }  // libjxl has its copy: the rows go back before the output takes its room
   if (added != JXL_ENC_SUCCESS) return encodeFailure<Bytes>(encoder);
   JxlEncoderCloseInput(encoder);
 

@@ -73,7 +73,8 @@ Status deflateStreamed(const Bitmap& picture, PngFilter filter, Bytes& out) {
 // does not fit (the stream as igzip streams it is then written instead).
 bool deflateWhole(const Bitmap& picture, PngFilter filter, int level, Bytes& out, Status& abandoned) {
   const std::size_t filteredRow = static_cast<std::size_t>(picture.width()) * picture.channels() + 1;
-  Bytes filtered = TakeBuffer(filteredRow * static_cast<std::size_t>(picture.height()));
+  KeptBuffer kept(TakeBuffer(filteredRow * static_cast<std::size_t>(picture.height())));
+  Bytes& filtered = kept.bytes();
   const std::int32_t rowsPerBlock = static_cast<std::int32_t>(std::max<std::size_t>(1, kBlockBytes / filteredRow));
   for (std::int32_t first = 0; first < picture.height(); first += rowsPerBlock) {
     if (ShouldAbandon()) {
@@ -87,7 +88,6 @@ bool deflateWhole(const Bitmap& picture, PngFilter filter, int level, Bytes& out
   const bool fitted = AppendLibdeflateZlib(ByteView(filtered.data(), filtered.size()), level, out,
                                            filtered.size() * 3 / 4 + 1024)
                           .ok();
-  GiveBuffer(std::move(filtered));
   if (!fitted) out.resize(at);
   return fitted;
 }
