@@ -23,7 +23,7 @@ Result<Bytes> LoadWatermarkPicture(const std::string& path) {
 
 Result<Bytes> RenderTextWatermark(const text::WatermarkText& watermark, bool withAlpha) {
 #ifdef VANTREL_HAS_TEXT
-  auto drawing = modules::LoadModuleTable<text::TextTable>("text");
+  auto drawing = modules::LoadModuleTable<text::TextTable>("text", {.translate = Tr, .shouldAbandon = nullptr});
   if (!drawing) return Result<Bytes>::failure(drawing.error());
   return drawing.value()->render(watermark, withAlpha);
 #else

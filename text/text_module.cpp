@@ -42,7 +42,9 @@ Result<Bytes> guardedRender(const WatermarkText& watermark, bool withAlpha) noex
 
 constexpr TextTable kText{guardedRender};
 
+void start(const modules::ModuleHost& host) { modules::StartModuleTexts(host); }
+
 }  // namespace
 }  // namespace vantrel::text
 
-VANTREL_MODULE(vantrel::text::kText)
+VANTREL_MODULE(vantrel::text::kText, vantrel::text::start)

@@ -15,8 +15,6 @@
 #include "imaging/formats/jpeg/metadata_jpeg.h"
 #include "imaging/formats/png/metadata_png.h"
 #include "imaging/formats/png/png_codec.h"
-#include "imaging/formats/tiff/metadata_tiff.h"
-#include "imaging/formats/tiff/tiff_codec.h"
 #include "imaging/formats/webp/webp_codec.h"
 #include "imaging/pixels/bitmap.h"
 
@@ -90,7 +88,9 @@ inline constexpr FormatRow kFormats[] = {
     {Format::Tiff, ".tiff", {"tif"},
      {{{0, std::string_view("II*\0", 4)}, {0, std::string_view("MM\0*", 4)}, {0, std::string_view("II+\0", 4)},
        {0, std::string_view("MM\0+", 4)}}},
-     kCameraMetadata, true, DecodeTiff, ProbeTiff, ReadTiffMetadata, AddTiffMetadata, EncodeTiff},
+     kCameraMetadata, true, FromModule<Format::Tiff>::decode, FromModule<Format::Tiff>::probe,
+     FromModule<Format::Tiff>::readMetadata, FromModule<Format::Tiff>::addMetadata, FromModule<Format::Tiff>::encode,
+     nullptr, nullptr, "codec_tiff"},
     // The newer formats, after the five the window was designed with. Their
     // decoders read the metadata with the pixels; AVIF and JPEG XL encoders
     // take it before they encode, so their second step only reports.

@@ -5,6 +5,7 @@ namespace {
 
 thread_local const std::atomic<bool>* watchedStop = nullptr;
 thread_local bool abandoned = false;
+bool (*forwarded)() = nullptr;
 
 }  // namespace
 
@@ -25,9 +26,12 @@ bool AbandonWatch::takeAbandoned() {
 }
 
 bool ShouldAbandon() {
+  if (forwarded) return forwarded();
   if (!watchedStop || !watchedStop->load(std::memory_order_relaxed)) return false;
   abandoned = true;
   return true;
 }
+
+void AbandonThrough(bool (*programShouldAbandon)()) { forwarded = programShouldAbandon; }
 
 }  // namespace vantrel::imaging

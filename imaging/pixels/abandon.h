@@ -27,6 +27,10 @@ class AbandonWatch {
 // True when the picture this thread works on is to be given up.
 bool ShouldAbandon();
 
+// A separately loaded codec module holds its own copy of this room: its
+// stages ask the program's ShouldAbandon, which knows the worker's run.
+void AbandonThrough(bool (*programShouldAbandon)());
+
 inline constexpr const char* kAbandoned = translation::TrLater("已停止");
 
 }  // namespace vantrel::imaging

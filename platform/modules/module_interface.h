@@ -8,11 +8,14 @@
 namespace vantrel::modules {
 
 // Raise whenever anything a module hands over changes shape.
-inline constexpr std::uint32_t kModuleInterface = 1;
+inline constexpr std::uint32_t kModuleInterface = 2;
 
 // What the program lends a module when it starts it.
 struct ModuleHost {
   const char* (*translate)(const char* designed);
+  // Whether the picture the calling worker is on is to be given up; nullptr
+  // for a module that works on no picture.
+  bool (*shouldAbandon)();
 };
 
 struct ModuleHeader {

@@ -7,7 +7,6 @@
 #include <mutex>
 #include <system_error>
 
-#include "platform/modules/module_interface.h"
 #include "translation/catalogue.h"
 
 namespace vantrel::modules {
@@ -39,7 +38,8 @@ Result<std::filesystem::path> ModuleFolder() {
   return (program.parent_path() / VANTREL_INSTALLED_MODULE_DIR).lexically_normal();
 }
 
-Result<const void*> LoadModuleFile(const std::filesystem::path& file, const std::string& name) {
+Result<const void*> LoadModuleFile(const std::filesystem::path& file, const std::string& name,
+                                   const ModuleHost& host) {
   // RTLD_LOCAL: the module's own symbols stay its own.
   void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) return refused(name, lastLoaderError());
@@ -52,17 +52,17 @@ Result<const void*> LoadModuleFile(const std::filesystem::path& file, const std:
   if (!header->build || std::strcmp(header->build, VANTREL_MODULE_BUILD) != 0)
     return refused(name, file.string() + Tr(": 模块属于另一版本 ") + (header->build ? header->build : "?") +
                              Tr(", 本程序是 ") + VANTREL_MODULE_BUILD);
-  header->start(ModuleHost{translation::Tr});
+  header->start(host);
   return header->functions;
 }
 
-Result<const void*> LoadModule(const std::string& name) {
+Result<const void*> LoadModule(const std::string& name, const ModuleHost& host) {
   static std::mutex lock;
   static std::map<std::string, Result<const void*>, std::less<>> loaded;
   std::lock_guard<std::mutex> guard(lock);
   if (auto found = loaded.find(name); found != loaded.end()) return found->second;
   auto folder = ModuleFolder();
-  auto result = folder ? LoadModuleFile(folder.value() / (name + ".so"), name) : refused(name, folder.error());
+  auto result = folder ? LoadModuleFile(folder.value() / (name + ".so"), name, host) : refused(name, folder.error());
   loaded.emplace(name, result);
   return result;
 }

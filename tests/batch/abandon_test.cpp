@@ -13,7 +13,7 @@
 #include "batch/source_names.h"
 #include "imaging/formats/gif/gif_codec.h"
 #include "imaging/formats/png/png_codec.h"
-#include "imaging/formats/tiff/tiff_codec.h"
+#include "imaging/formats/format_table.h"
 #include "imaging/pixels/abandon.h"
 #include "imaging/pixels/bitmap.h"
 #include "support/temp_dir.h"
@@ -84,7 +84,10 @@ TEST(Abandon, EncodersGiveUpWhenTheirRunIsStopped) {
   const struct {
     const char* format;
     Result<Bytes> (*encode)(const imaging::Bitmap&, const imaging::EncodeOptions&);
-  } encoders[] = {{"GIF", imaging::EncodeGif}, {"PNG", imaging::EncodePng}, {"TIFF", imaging::EncodeTiff}};
+  } encoders[] = {{"GIF", imaging::EncodeGif},
+                  {"PNG", imaging::EncodePng},
+                  // Through its row: the TIFF codec is a module, which asks the program's run.
+                  {"TIFF", imaging::FindFormat(imaging::Format::Tiff)->encode}};
   for (const auto& e : encoders) {
     SCOPED_TRACE(e.format);
     std::atomic<bool> stop{true};

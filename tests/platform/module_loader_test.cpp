@@ -14,9 +14,10 @@ namespace vantrel::modules {
 namespace {
 
 const std::string kModules = VANTREL_TEST_MODULES;
+const ModuleHost kHost{.translate = translation::Tr, .shouldAbandon = nullptr};
 
 TEST(ModuleLoader, SoundModuleIsStartedWithTheProgramsTranslatorAndHandsOutItsTable) {
-  auto loaded = LoadModuleFile(kModules + "/sound_module.so", "sound");
+  auto loaded = LoadModuleFile(kModules + "/sound_module.so", "sound", kHost);
   ASSERT_TRUE(loaded.ok()) << loaded.error();
   const auto* table = static_cast<const testing::TestModuleTable*>(loaded.value());
   const char* designed = "内存不足";
@@ -38,7 +39,7 @@ TEST(ModuleLoader, EveryModuleThatCannotServeIsANamedFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    auto loaded = LoadModuleFile(c.file, "codec_test");
+    auto loaded = LoadModuleFile(c.file, "codec_test", kHost);
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.error().rfind("codec_test 模块无法载入: ", 0), 0u) << loaded.error();
     EXPECT_NE(loaded.error().find(c.reason), std::string::npos) << loaded.error();
