@@ -10,7 +10,6 @@
 #include "imaging/formats/bmp/bmp_codec.h"
 #include "imaging/formats/codec_module.h"
 #include "imaging/formats/codec_types.h"
-#include "imaging/formats/gif/gif_codec.h"
 #include "imaging/formats/jpeg/jpeg_codec.h"
 #include "imaging/formats/jpeg/metadata_jpeg.h"
 #include "imaging/formats/png/metadata_png.h"
@@ -81,7 +80,8 @@ inline constexpr FormatRow kFormats[] = {
     {Format::Bmp, ".bmp", {}, {{{0, "BM"}}}, kNoMetadata, false,
      DecodeBmp, ProbeBmp, nullptr, nullptr, EncodeBmp},
     {Format::Gif, ".gif", {}, {{{0, "GIF87a"}, {0, "GIF89a"}}}, kNoMetadata, true,
-     DecodeGif, ProbeGif, nullptr, nullptr, EncodeGif},
+     FromModule<Format::Gif>::decode, FromModule<Format::Gif>::probe, nullptr, nullptr, FromModule<Format::Gif>::encode,
+     nullptr, nullptr, "codec_gif"},
     {Format::Png, ".png", {}, {{{0, "\x89PNG\r\n\x1A\n"}}}, kCameraMetadata, true,
      DecodePng, ProbePng, ReadPngMetadata, AddPngMetadata, EncodePng},
     // Classic TIFF, then BigTIFF (64-bit offsets), which libtiff reads alike.

@@ -11,7 +11,6 @@
 #include "batch/operation.h"
 #include "batch/run.h"
 #include "batch/source_names.h"
-#include "imaging/formats/gif/gif_codec.h"
 #include "imaging/formats/png/png_codec.h"
 #include "imaging/formats/format_table.h"
 #include "imaging/pixels/abandon.h"
@@ -84,9 +83,9 @@ TEST(Abandon, EncodersGiveUpWhenTheirRunIsStopped) {
   const struct {
     const char* format;
     Result<Bytes> (*encode)(const imaging::Bitmap&, const imaging::EncodeOptions&);
-  } encoders[] = {{"GIF", imaging::EncodeGif},
+  } encoders[] = {// Through their rows: these codecs are modules, which ask the program's run.
+                  {"GIF", imaging::FindFormat(imaging::Format::Gif)->encode},
                   {"PNG", imaging::EncodePng},
-                  // Through its row: the TIFF codec is a module, which asks the program's run.
                   {"TIFF", imaging::FindFormat(imaging::Format::Tiff)->encode}};
   for (const auto& e : encoders) {
     SCOPED_TRACE(e.format);
