@@ -57,7 +57,9 @@ void MainWindow::openWatermarkPositionPicker() {
   context.fileMode = sourceList_->fileMode();
   context.sourceEntries = SourceEntries(*sourceList_);
   context.watermark = WatermarkSettings(c_.watermark);
-  if (pictureOptions_->choices().blend) context.blendOpacity = pictureOptions_->choices().opacity;
+  context.blend = pictureOptions_->blendOptions();
+  context.dropAnchor = [this] { pictureOptions_->dropAnchor(); };
+  context.anchorNote = pictureOptions_->anchorCaption();
   context.left = c_.watermark.left;
   context.top = c_.watermark.top;
   pickers::OpenWatermarkPositionPicker(this, context, positionPickerState_);

@@ -195,6 +195,31 @@ void PictureOptionsPanel::store() {
     QMessageBox::warning(window_, QStringLiteral("Vantrel"), QString::fromStdString(written.error()));
 }
 
+std::optional<imaging::BlendOptions> PictureOptionsPanel::blendOptions() const {
+  if (!choices_.blend) return std::nullopt;
+  imaging::BlendOptions blend;
+  blend.opacity = choices_.opacity;
+  blend.anchor = imaging::AnchorNamed(choices_.anchor);
+  blend.margin = {choices_.margin, choices_.marginPercent};
+  blend.relativeSize = choices_.relativeSize;
+  blend.outline = choices_.outline;
+  blend.shadow = choices_.shadow;
+  return blend;
+}
+
+void PictureOptionsPanel::dropAnchor() {
+  choices_.anchor.clear();
+  store();
+}
+
+QString PictureOptionsPanel::anchorCaption() const {
+  if (!choices_.blend || choices_.anchor.empty()) return {};
+  for (const Item& item : kAnchors)
+    if (choices_.anchor == item.value)
+      return translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "位置:")) + ' ' + translated(item.caption);
+  return {};
+}
+
 void PictureOptionsPanel::applyTo(batch::RunRequest& request) const {
   request.encode.autoOrient = choices_.autoOrient;
   request.shape.recursive = choices_.recursive && request.mode == batch::SourceMode::Folders;
@@ -227,14 +252,7 @@ void PictureOptionsPanel::applyTo(batch::RunRequest& request) const {
     scale->size = size;
   }
   if (auto* watermark = std::get_if<batch::WatermarkParams>(&request.operation); watermark && choices_.blend) {
-    imaging::BlendOptions blend;
-    blend.opacity = choices_.opacity;
-    blend.anchor = imaging::AnchorNamed(choices_.anchor);
-    blend.margin = {choices_.margin, choices_.marginPercent};
-    blend.relativeSize = choices_.relativeSize;
-    blend.outline = choices_.outline;
-    blend.shadow = choices_.shadow;
-    watermark->blend = blend;
+    watermark->blend = blendOptions();
     // Only once the renderer has made the designed watermark, as the designed run asks.
     if (!watermark->watermarkImage.empty()) {
       Bytes withAlpha = text::RenderWatermarkWithAlpha(WatermarkSettings(c_.watermark));

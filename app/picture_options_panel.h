@@ -1,9 +1,12 @@
 #pragma once
 #include <QObject>
+#include <QString>
+#include <optional>
 #include <string>
 
 #include "app/window_controls.h"
 #include "batch/run_request.h"
+#include "imaging/operations/blended_watermark.h"
 #include "settings/picture_choices.h"
 #include "settings/profile_file.h"
 #include "text/watermark_text.h"
@@ -31,6 +34,12 @@ class PictureOptionsPanel : public QObject {
   // Adds the choices to a request read from the designed controls. A blended
   // text watermark is drawn again with real alpha from the page's settings.
   void applyTo(batch::RunRequest& request) const;
+  // How a watermark run blends, when it blends.
+  std::optional<imaging::BlendOptions> blendOptions() const;
+  // The watermark is placed by the page's left and top from now on (stored).
+  void dropAnchor();
+  // "位置: 右下" while an anchor places a blended watermark; empty otherwise.
+  QString anchorCaption() const;
 
   QPushButton* scaleOptions() const { return scaleOptions_; }
   QPushButton* watermarkOptions() const { return watermarkOptions_; }

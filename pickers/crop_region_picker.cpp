@@ -1,17 +1,20 @@
 #include "pickers/crop_region_picker.h"
 
 #include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolButton>
 
 #include "imaging/formats/codec.h"
 #include "imaging/formats/format_table.h"
 #include "pickers/inverting_outline.h"
+#include "pickers/picture_box.h"
 #include "pickers/picture_image.h"
 #include "pickers/picker_window.h"
 #include "platform/ui/dialogs.h"
-#include "ui_crop_region_picker.h"
 
 // The icons live in this static library; the linker keeps them only when asked.
 static void LoadPickerIcons() {
@@ -40,25 +43,24 @@ void SetNumber(QLineEdit* edit, int value) {
 }  // namespace
 
 CropRegionPicker::CropRegionPicker(CropPickerContext context, CropPickerState& state, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::CropRegionPicker>()), context_(std::move(context)), state_(state) {
+    : QDialog(parent), c_(BuildCropRegionPicker(*this)), context_(std::move(context)), state_(state) {
   LoadPickerIcons();
-  ui_->setupUi(this);
   SetUpPickerWindow(this);
   // Clicks inside the frames belong to the picture, not to the window surface.
-  ui_->外形框1->setAttribute(Qt::WA_NoMousePropagation);
-  ui_->图片框1->installEventFilter(this);
+  c_.outerFrame->setAttribute(Qt::WA_NoMousePropagation);
+  c_.picture->installEventFilter(this);
   outline_ = new InvertingOutlineLayer(this);
-  connect(ui_->超级按钮1, &QToolButton::clicked, this, [this] { chooseMode(SelectionMode::BoxSelect); });
-  connect(ui_->超级按钮2, &QToolButton::clicked, this, [this] { chooseMode(SelectionMode::Move); });
+  connect(c_.boxSelect, &QToolButton::clicked, this, [this] { chooseMode(SelectionMode::BoxSelect); });
+  connect(c_.move, &QToolButton::clicked, this, [this] { chooseMode(SelectionMode::Move); });
   // The two buttons stay down while their mode is on.
-  ui_->超级按钮1->setCheckable(true);
-  ui_->超级按钮2->setCheckable(true);
+  c_.boxSelect->setCheckable(true);
+  c_.move->setCheckable(true);
   showMode();
 }
 
 void CropRegionPicker::showMode() {
-  ui_->超级按钮1->setChecked(state_.mode == SelectionMode::BoxSelect);
-  ui_->超级按钮2->setChecked(state_.mode == SelectionMode::Move);
+  c_.boxSelect->setChecked(state_.mode == SelectionMode::BoxSelect);
+  c_.move->setChecked(state_.mode == SelectionMode::Move);
 }
 
 CropRegionPicker::~CropRegionPicker() = default;
@@ -68,15 +70,15 @@ bool CropRegionPicker::loadSample() {
   if (context_.fileMode && !context_.sourceEntries.isEmpty()) {
     path = context_.sourceEntries.front();
   } else {
-    path = ChoosePicture(context_.dialogs, ui_->图片框1);
+    path = ChoosePicture(context_.dialogs, c_.picture);
   }
   sample_ = ReadPictureFile(path);
   const QImage picture = PictureImage(sample_);
-  PictureBox* box = ui_->图片框1;
+  PictureBox* box = c_.picture;
   box->resize(imaging::PictureWidth(sample_), imaging::PictureHeight(sample_));
   box->setPicture(picture);
   if (sample_.empty()) return false;
-  box->move(CentredLeft(ui_->外形框2->width(), box->width()), 0);
+  box->move(CentredLeft(c_.pictureFrame->width(), box->width()), 0);
   setWindowTitle(dragPrompt());
   return true;
 }
@@ -102,14 +104,14 @@ void CropRegionPicker::chooseMode(SelectionMode mode) {
   state_.mode = mode;
   showMode();
   if (mode == SelectionMode::Move) {
-    ui_->图片框1->setCursor(Qt::OpenHandCursor);
+    c_.picture->setCursor(Qt::OpenHandCursor);
   } else {
-    ui_->图片框1->unsetCursor();
+    c_.picture->unsetCursor();
   }
 }
 
 bool CropRegionPicker::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != ui_->图片框1) return QDialog::eventFilter(watched, event);
+  if (watched != c_.picture) return QDialog::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
@@ -157,8 +159,8 @@ void CropRegionPicker::askForPicture(QWidget* owner, Bytes& bytes) {
 
 void CropRegionPicker::pressOnPicture(QPoint point) {
   if (sample_.empty()) {
-    askForPicture(ui_->图片框1, sample_);
-    ui_->图片框1->setPicture(PictureImage(sample_));
+    askForPicture(c_.picture, sample_);
+    c_.picture->setPicture(PictureImage(sample_));
     return;
   }
   outline_->erase();
@@ -169,19 +171,19 @@ void CropRegionPicker::pressOnPicture(QPoint point) {
 void CropRegionPicker::dragOnPicture(QPoint point) {
   if (!state_.dragging) return;
   if (state_.mode == SelectionMode::Move) {
-    PictureBox* box = ui_->图片框1;
+    PictureBox* box = c_.picture;
     box->move(box->x(), box->y() + MoveStep(point.y(), state_.previousY));
     state_.previousY = point.y();
     return;
   }
   const CropSelection selection = SelectionBetween(state_.start, point);
-  ui_->透明标签1->setText(ReadoutText(selection));
+  c_.readout->setText(ReadoutText(selection));
   outline_->erase();
   markSelection(selection, pictureOrigin());
 }
 
 void CropRegionPicker::releaseOnPicture(QPoint point) {
-  ui_->透明标签1->clear();
+  c_.readout->clear();
   if (state_.mode == SelectionMode::BoxSelect) {
     markSelection(SelectionBetween(state_.start, point), pictureOrigin());
   }
@@ -210,10 +212,10 @@ void CropRegionPicker::releaseOnSurface(QPoint point) {
 }
 
 void CropRegionPicker::markSelection(const CropSelection& selection, QPoint origin) {
-  ui_->标签1->setGeometry(origin.x() + selection.left, origin.y() + selection.top, selection.width,
+  c_.selection->setGeometry(origin.x() + selection.left, origin.y() + selection.top, selection.width,
                           selection.height);
   writeBoxes(selection);
-  outline_->draw(ui_->标签1->geometry());
+  outline_->draw(c_.selection->geometry());
 }
 
 void CropRegionPicker::writeBoxes(const CropSelection& selection) {
@@ -224,7 +226,7 @@ void CropRegionPicker::writeBoxes(const CropSelection& selection) {
 }
 
 QPoint CropRegionPicker::pictureOrigin() const {
-  return ui_->外形框1->pos() + ui_->外形框2->pos() + ui_->图片框1->pos();
+  return c_.outerFrame->pos() + c_.pictureFrame->pos() + c_.picture->pos();
 }
 
 void OpenCropRegionPicker(QWidget* parent, CropPickerContext context, CropPickerState& state) {

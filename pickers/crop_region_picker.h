@@ -8,13 +8,10 @@
 #include <QStringList>
 
 #include "common/bytes.h"
+#include "pickers/picker_forms.h"
 #include "pickers/crop_geometry.h"
 
 class QLineEdit;
-
-namespace Ui {
-class CropRegionPicker;
-}
 
 namespace vantrel::ui {
 class Dialogs;
@@ -92,7 +89,7 @@ class CropRegionPicker : public QDialog {
   void writeBoxes(const CropSelection& selection);
   QPoint pictureOrigin() const;
 
-  std::unique_ptr<Ui::CropRegionPicker> ui_;
+  CropPickerControls c_;
   CropPickerContext context_;
   CropPickerState& state_;
   InvertingOutlineLayer* outline_ = nullptr;

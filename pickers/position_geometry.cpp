@@ -1,6 +1,7 @@
 #include "pickers/position_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vantrel::pickers {
 namespace {
@@ -49,6 +50,21 @@ Placement PlaceAt(QPointF mouse, const PictureFit& fit) {
   const int ry = Trunc(overlay.y() - v);
   return {overlay, {ToPicture(rx, fit.picture.width(), fit.display.width()),
                     ToPicture(ry, fit.picture.height(), fit.display.height())}};
+}
+
+QRect ShownRect(const PictureFit& fit, const QRect& inPicture) {
+  const bool scaled = fit.picture.width() > 0 && fit.picture.height() > 0;
+  const double sx = scaled ? static_cast<double>(fit.display.width()) / fit.picture.width() : 1.0;
+  const double sy = scaled ? static_cast<double>(fit.display.height()) / fit.picture.height() : 1.0;
+  const auto span = [](double offset, double scale, int start, int length, int& begin, int& size) {
+    begin = static_cast<int>(std::floor(offset + start * scale));
+    const int end = static_cast<int>(std::floor(offset + (static_cast<double>(start) + length) * scale));
+    size = length > 0 ? std::max(1, end - begin) : 0;
+  };
+  int x = 0, y = 0, w = 0, h = 0;
+  span(fit.horizontalOffset(), sx, inPicture.x(), inPicture.width(), x, w);
+  span(fit.verticalOffset(), sy, inPicture.y(), inPicture.height(), y, h);
+  return {x, y, w, h};
 }
 
 int OverlayFontSize(const PictureFit& fit, int fontSize) {

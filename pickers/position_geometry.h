@@ -36,6 +36,11 @@ struct Placement {
 // picture maps every point to 0.
 Placement PlaceAt(QPointF mouse, const PictureFit& fit);
 
+// A rectangle of picture pixels as the box shows it: scaled like the picture
+// and moved by its offset, its edges rounded down, a side that is not empty
+// at least 1 pixel. Without a picture it is only moved.
+QRect ShownRect(const PictureFit& fit, const QRect& inPicture);
+
 // The watermark's font size scaled like the picture; unscaled without a picture.
 int OverlayFontSize(const PictureFit& fit, int fontSize);
 

@@ -1,29 +1,30 @@
 #include "pickers/reference_chooser.h"
 
+#include <QListWidget>
+
+#include "pickers/picture_box.h"
 #include "pickers/picture_image.h"
 #include "pickers/position_geometry.h"
 #include "pickers/picker_window.h"
-#include "ui_reference_chooser.h"
 
 namespace vantrel::pickers {
 
 ReferenceChooser::ReferenceChooser(const QStringList& candidates, PositionPickerState& state, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::ReferenceChooser>()), state_(state) {
-  ui_->setupUi(this);
+    : QDialog(parent), c_(BuildReferenceChooser(*this)), state_(state) {
   SetUpPickerWindow(this);
-  ui_->列表框1->addItems(candidates);
+  c_.candidates->addItems(candidates);
   // The selection, not the current row: focus alone makes a row current.
-  connect(ui_->列表框1, &QListWidget::itemSelectionChanged, this, &ReferenceChooser::selectionChanged);
+  connect(c_.candidates, &QListWidget::itemSelectionChanged, this, &ReferenceChooser::selectionChanged);
 }
 
 ReferenceChooser::~ReferenceChooser() = default;
 
 void ReferenceChooser::selectionChanged() {
-  const QList<QListWidgetItem*> selected = ui_->列表框1->selectedItems();
+  const QList<QListWidgetItem*> selected = c_.candidates->selectedItems();
   if (selected.isEmpty()) return;
   state_.referencePath = selected.front()->text();
   const QImage picture = PictureImage(ReadPictureFile(state_.referencePath));
-  PictureBox* preview = ui_->图片框1;
+  PictureBox* preview = c_.preview;
   preview->setPicture(picture);
   preview->setDisplayRect(PreviewRect(picture.size(), preview->size()));
 }

@@ -5,11 +5,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "pickers/picker_forms.h"
 #include "pickers/watermark_position_picker.h"
-
-namespace Ui {
-class ReferenceChooser;
-}
 
 namespace vantrel::pickers {
 
@@ -30,7 +27,7 @@ class ReferenceChooser : public QDialog {
  private:
   void selectionChanged();
 
-  std::unique_ptr<Ui::ReferenceChooser> ui_;
+  ReferenceChooserControls c_;
   PositionPickerState& state_;
   std::function<void()> whenClosing_;
   bool closing_ = false;

@@ -2,7 +2,6 @@
 
 #include <QPainter>
 
-#include "imaging/pixels/bitmap.h"
 #include "pickers/picture_image.h"
 
 namespace vantrel::pickers {
@@ -18,31 +17,25 @@ QImage StampedPixels(const Bytes& watermarkImage) {
   return image;
 }
 
-QImage BlendedPixels(const Bytes& withAlpha, int opacity) {
-  auto mark = imaging::Bitmap::adopt(withAlpha);
-  if (!mark || !mark->hasAlpha()) return {};
-  QImage image(mark->width(), mark->height(), QImage::Format_ARGB32);
-  for (int y = 0; y < mark->height(); ++y) {
-    const std::uint8_t* from = mark->row(y);
-    auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < mark->width(); ++x, from += 4)
-      to[x] = qRgba(from[2], from[1], from[0], (from[3] * opacity + 50) / 100);
-  }
-  return image;
-}
-
 WatermarkLabel::WatermarkLabel(QWidget* parent) : QWidget(parent) {}
 
-void WatermarkLabel::setWatermark(const text::WatermarkText& watermark, int blendOpacity) {
+void WatermarkLabel::setWatermark(const text::WatermarkText& watermark) {
   image_ = text::RenderWatermarkImage(watermark);
-  shown_ = blendOpacity >= 0 ? BlendedPixels(text::RenderWatermarkWithAlpha(watermark), blendOpacity)
-                             : StampedPixels(image_);
+  shown_ = StampedPixels(image_);
+  visible_ = {};
+  update();
+}
+
+void WatermarkLabel::setBlendedMark(const QImage& pixels, const QRect& visible) {
+  shown_ = pixels;
+  visible_ = visible;
   update();
 }
 
 void WatermarkLabel::paintEvent(QPaintEvent*) {
   if (shown_.isNull()) return;
   QPainter painter(this);
+  if (!visible_.isEmpty()) painter.setClipRect(visible_.translated(-pos()));
   painter.drawImage(QPoint(0, 0), shown_);
 }
 

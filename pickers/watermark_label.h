@@ -10,9 +10,6 @@ namespace vantrel::pickers {
 // The watermark image with its pure white made transparent: the pixels the
 // batch watermark stamps, and only those.
 QImage StampedPixels(const Bytes& watermarkImage);
-// A text drawn with alpha (32-bit, Bitmap's layout) as a blended run lays it
-// on: each alpha scaled by opacity percent.
-QImage BlendedPixels(const Bytes& withAlpha, int opacity);
 
 // Shows the watermark text as the batch watermark will stamp it: the shared
 // watermark drawing, anchored at the widget's top-left corner, letting what
@@ -23,11 +20,14 @@ class WatermarkLabel : public QWidget {
  public:
   explicit WatermarkLabel(QWidget* parent = nullptr);
 
-  // blendOpacity 0 to 100 shows the text as a blended run lays it on: its
-  // anti-aliased alpha at that opacity, its drawn pixels from the corner.
-  void setWatermark(const text::WatermarkText& watermark, int blendOpacity = -1);
+  void setWatermark(const text::WatermarkText& watermark);
+  // Shows these pixels instead (a blended mark as drawn in the box), only
+  // where they fall inside visible, given in the parent's coordinates.
+  void setBlendedMark(const QImage& pixels, const QRect& visible);
   // The 688 x 264 watermark image (24-bit BMP file) behind what is shown.
   const Bytes& watermarkImage() const { return image_; }
+  // What is drawn from the corner.
+  const QImage& shown() const { return shown_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -35,6 +35,7 @@ class WatermarkLabel : public QWidget {
  private:
   Bytes image_;
   QImage shown_;
+  QRect visible_;  // in the parent's coordinates; empty: everywhere
 };
 
 }  // namespace vantrel::pickers

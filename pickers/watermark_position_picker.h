@@ -1,7 +1,10 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
+#include "imaging/operations/blended_watermark.h"
 #include "text/watermark_text.h"
 
 class QLineEdit;
@@ -18,7 +21,11 @@ struct PositionPickerContext {
   bool fileMode = true;
   QStringList sourceEntries;
   text::WatermarkText watermark;  // the live settings, at the unscaled size
-  int blendOpacity = -1;  // 0 to 100 when the run blends the text by its alpha; -1: the colour key
+  std::optional<imaging::BlendOptions> blend;  // when the run blends the text by its alpha; none: the colour key
+  // Called when a click puts an anchored mark at a point: the run is then to
+  // place it by left and top.
+  std::function<void()> dropAnchor;
+  QString anchorNote;  // says which anchor places the mark, shown while it does
   QLineEdit* left = nullptr;  // the main window's watermark left and top boxes
   QLineEdit* top = nullptr;
 };

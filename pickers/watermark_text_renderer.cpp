@@ -1,16 +1,15 @@
 #include "pickers/watermark_text_renderer.h"
 
 #include "pickers/picker_window.h"
-#include "ui_watermark_text_renderer.h"
+#include "pickers/watermark_label.h"
 
 namespace vantrel::pickers {
 
 WatermarkTextRenderer::WatermarkTextRenderer(const text::WatermarkText& watermark,
                                              std::function<void(Bytes)> keepImage, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::WatermarkTextRenderer>()), keepImage_(std::move(keepImage)) {
-  ui_->setupUi(this);
+    : QDialog(parent), c_(BuildWatermarkTextRenderer(*this)), keepImage_(std::move(keepImage)) {
   SetUpPickerWindow(this);
-  ui_->透明标签1->setWatermark(watermark);
+  c_.watermark->setWatermark(watermark);
 }
 
 WatermarkTextRenderer::~WatermarkTextRenderer() = default;
@@ -18,7 +17,7 @@ WatermarkTextRenderer::~WatermarkTextRenderer() = default;
 void WatermarkTextRenderer::done(int result) {
   if (!kept_) {
     kept_ = true;
-    if (keepImage_) keepImage_(ui_->透明标签1->watermarkImage());
+    if (keepImage_) keepImage_(c_.watermark->watermarkImage());
   }
   QDialog::done(result);
 }

@@ -5,11 +5,8 @@
 #include <QDialog>
 
 #include "common/bytes.h"
+#include "pickers/picker_forms.h"
 #include "text/watermark_text.h"
-
-namespace Ui {
-class WatermarkTextRenderer;
-}
 
 namespace vantrel::pickers {
 
@@ -27,7 +24,7 @@ class WatermarkTextRenderer : public QDialog {
   void done(int result) override;
 
  private:
-  std::unique_ptr<Ui::WatermarkTextRenderer> ui_;
+  TextRendererControls c_;
   std::function<void(Bytes)> keepImage_;
   bool kept_ = false;
 };

@@ -136,14 +136,27 @@ Placement BlendedWatermark::placeOn(std::int32_t pictureWidth, std::int32_t pict
   return {std::max(left, 0), std::max(top, 0)};
 }
 
+Result<Bitmap> BlendedWatermark::laidFor(std::int32_t pictureWidth) const {
+  auto sized = sizedFor(pictureWidth);
+  if (!sized || options_.opacity >= 100) return sized;
+  Bitmap& mark = sized.value();
+  for (std::int32_t y = 0; y < mark.height(); ++y) {
+    std::uint8_t* p = mark.row(y);
+    for (std::int32_t x = 0; x < mark.width(); ++x, p += 4)
+      p[3] = static_cast<std::uint8_t>((p[3] * options_.opacity + 50) / 100);
+  }
+  return sized;
+}
+
 Status BlendedWatermark::stampOnto(Bitmap& picture, std::int32_t left, std::int32_t top) const {
   if (picture.empty()) return Status::failure(Tr("没有可添加水印的图片"));
-  auto sized = sizedFor(picture.width());
-  if (!sized) return Status::failure(sized.error());
-  const Placement at = placeOn(picture.width(), picture.height(), sized->width(), sized->height(), left, top);
-  if (options_.opacity == 0 || at.left >= picture.width() || at.top >= picture.height()) return {};
+  if (options_.opacity == 0) return {};
+  auto laid = laidFor(picture.width());
+  if (!laid) return Status::failure(laid.error());
+  Bitmap& mark = laid.value();
+  const Placement at = placeOn(picture.width(), picture.height(), mark.width(), mark.height(), left, top);
+  if (at.left >= picture.width() || at.top >= picture.height()) return {};
   // Only what lies on the picture: a centred mark wider than it starts left of it.
-  Bitmap& mark = sized.value();
   if (at.left < 0 || at.top < 0) {
     const std::int64_t right = static_cast<std::int64_t>(at.left) + mark.width();
     const std::int64_t bottom = static_cast<std::int64_t>(at.top) + mark.height();
@@ -151,14 +164,6 @@ Status BlendedWatermark::stampOnto(Bitmap& picture, std::int32_t left, std::int3
     auto visible = CropBitmap(mark, {std::max(0, -at.left), std::max(0, -at.top), mark.width(), mark.height()});
     if (!visible) return Status::failure(visible.error());
     mark = std::move(visible).value();
-  }
-  // Opacity scales each alpha, rounded; the compositor lays the mark over.
-  if (options_.opacity < 100) {
-    for (std::int32_t y = 0; y < mark.height(); ++y) {
-      std::uint8_t* p = mark.row(y);
-      for (std::int32_t x = 0; x < mark.width(); ++x, p += 4)
-        p[3] = static_cast<std::uint8_t>((p[3] * options_.opacity + 50) / 100);
-    }
   }
   return layOver(picture, mark, std::max(at.left, 0), std::max(at.top, 0));
 }

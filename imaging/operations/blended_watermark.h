@@ -38,13 +38,15 @@ class BlendedWatermark {
   // The mark as it is laid over a picture of the given width: scaled by the
   // relative size, or as it is.
   Result<Bitmap> sizedFor(std::int32_t pictureWidth) const;
+  // The pixels laid over a picture of the given width: sized, each alpha
+  // scaled by the opacity (rounded). The position picker shows these too.
+  Result<Bitmap> laidFor(std::int32_t pictureWidth) const;
   // Where its top-left corner goes on a picture: by the anchor, or at
   // (left, top) with negative offsets counted as 0.
   Placement placeOn(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int32_t markWidth,
                     std::int32_t markHeight, std::int32_t left, std::int32_t top) const;
-  // Blends onto a decoded picture (3 or 4 channels) in place: each alpha of
-  // the mark scaled by the opacity (rounded), then the compositor's
-  // straight-alpha "over".
+  // Blends onto a decoded picture (3 or 4 channels) in place: laidFor's
+  // pixels at placeOn's corner, by the compositor's straight-alpha "over".
   Status stampOnto(Bitmap& picture, std::int32_t left, std::int32_t top) const;
 
   const Bitmap& mark() const { return mark_; }

@@ -94,6 +94,35 @@ TEST(OverlayFontSize, ScalesLikeThePictureAndStaysUnscaledWithoutOne) {
   }
 }
 
+TEST(ShownRect, ScalesAndMovesPictureRectanglesAsThePictureIsDrawn) {
+  struct Case {
+    QSize picture;
+    QRect inPicture, shown;
+  };
+  const Case cases[] = {
+      // 1000 x 500 at 800 x 400, 24 rows down: the whole picture is the display.
+      {{1000, 500}, {0, 0, 1000, 500}, {0, 24, 800, 400}},
+      // A mark in the bottom-right corner ends where the display ends.
+      {{1000, 500}, {800, 400, 200, 100}, {640, 344, 160, 80}},
+      // A centred mark wider than the picture starts left of it.
+      {{1000, 500}, {-250, 0, 1500, 100}, {-200, 24, 1200, 80}},
+      // Shrunk below a pixel, a side keeps one; an empty side stays empty.
+      {{1000, 500}, {0, 0, 1, 1}, {0, 24, 1, 1}},
+      {{1000, 500}, {3, 3, 1, 1}, {2, 26, 1, 1}},
+      {{1000, 500}, {5, 5, 0, 10}, {4, 28, 0, 8}},
+      // At its own size, off by half a pixel: as the display rectangle rounds it.
+      {{301, 147}, {0, 0, 301, 147}, {249, 150, 301, 147}},
+      // Without a picture only moved to the box's centre.
+      {{0, 0}, {10, 20, 30, 40}, {410, 244, 30, 40}},
+  };
+  for (const Case& c : cases) {
+    const PictureFit fit = FitPicture(c.picture, kBox);
+    EXPECT_EQ(ShownRect(fit, c.inPicture), c.shown) << c.picture.width() << " " << c.inPicture.x();
+  }
+  const PictureFit fit = FitPicture({1000, 500}, kBox);
+  EXPECT_EQ(ShownRect(fit, {0, 0, 1000, 500}), fit.displayRect());
+}
+
 TEST(PreviewRect, FitsWithoutEnlargingAndCentres) {
   const QSize box(296, 288);
   EXPECT_EQ(PreviewRect({600, 400}, box), QRect(0, 45, 296, 197));

@@ -99,5 +99,26 @@ int main(int argc, char* argv[]) {
     QTest::mouseClick(box, Qt::LeftButton, {}, {360, 330});
     ok &= save(window, out, "watermark-position-placed");
   }
+  {
+    // Blended as a run lays it on: a quarter of the width, outline and
+    // shadow, 70 % opacity, in the bottom-right corner.
+    QLineEdit left, top;
+    PositionPickerContext context;
+    context.watermark = kWatermark;
+    vantrel::imaging::BlendOptions blend;
+    blend.opacity = 70;
+    blend.anchor = vantrel::imaging::Anchor::BottomRight;
+    blend.margin = {3, true};
+    blend.relativeSize = 40;
+    blend.outline = true;
+    blend.shadow = true;
+    context.blend = blend;
+    context.anchorNote = "位置: 右下";
+    context.left = &left;
+    context.top = &top;
+    WatermarkPositionWindow window(context, cat);
+    window.show();
+    ok &= save(window, out, "watermark-position-anchored");
+  }
   return ok ? 0 : 1;
 }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "pickers/blended_preview.h"
 #include "pickers/picture_box.h"
 #include "pickers/support/picker_test_support.h"
 #include "pickers/watermark_label.h"
@@ -18,11 +20,15 @@ using testing::WritePicture;
 
 class WatermarkPositionWindowTest : public testing::ApplicationTest {
  protected:
-  std::unique_ptr<WatermarkPositionWindow> open(const QString& reference) {
+  std::unique_ptr<WatermarkPositionWindow> open(const QString& reference,
+                                                std::optional<imaging::BlendOptions> blend = std::nullopt) {
     PositionPickerContext context;
     context.watermark = {"Vantrel", "宋体", 12, 0x0000FF};
     context.left = &mainLeft;
     context.top = &mainTop;
+    context.blend = blend;
+    context.dropAnchor = [this] { ++anchorsDropped; };
+    context.anchorNote = "位置: 右下";
     auto window = std::make_unique<WatermarkPositionWindow>(context, reference);
     window->show();
     return window;
@@ -41,6 +47,7 @@ class WatermarkPositionWindowTest : public testing::ApplicationTest {
   vantrel::testing::TempDir dir;
   QLineEdit mainLeft{"100"};
   QLineEdit mainTop{"300"};
+  int anchorsDropped = 0;
 };
 
 TEST_F(WatermarkPositionWindowTest, OpensWithTheOverlayOutsideTheBoxAndEmptyEdits) {
@@ -148,6 +155,68 @@ TEST_F(WatermarkPositionWindowTest, WithoutAPictureTheEditsShowAndCommitZero) {
     EXPECT_EQ(mainLeft.text(), "0");
     EXPECT_EQ(mainTop.text(), "0");
   }
+}
+
+TEST_F(WatermarkPositionWindowTest, AnAnchoredMarkSitsWhereTheRunPutsItUntilAClickPutsItAtThePoint) {
+  imaging::BlendOptions blend;
+  blend.opacity = 60;
+  blend.anchor = imaging::Anchor::BottomRight;
+  blend.relativeSize = 20;
+  blend.outline = true;
+  // 1000 x 500 shown at 800 x 400, 24 rows down; the mark is 200 pixels wide on it.
+  auto window = open(WritePicture(dir, "reference.bmp", 1000, 500), blend);
+  const QImage& shown = overlay(*window)->shown();
+  const int markHeight = PreviewBlendedText({"Vantrel", "宋体", 12, 0x0000FF}, blend, {1000, 500}).pixels.height();
+  EXPECT_TRUE(window->anchored());
+  EXPECT_EQ(shown.width(), 160);
+  EXPECT_EQ(overlay(*window)->pos() + QPoint(shown.width(), shown.height()), QPoint(800, 424));
+  EXPECT_EQ(edits(*window), (QStringList{"800", QString::number(500 - markHeight)}));
+  ASSERT_NE(window->anchorNote(), nullptr);
+  EXPECT_FALSE(window->anchorNote()->isHidden());
+  EXPECT_EQ(window->anchorNote()->text(), "位置: 右下");
+
+  const QPoint anchoredAt = overlay(*window)->pos();
+  HoverMouse(box(*window), {100, 100});
+  EXPECT_EQ(overlay(*window)->pos(), anchoredAt);
+  EXPECT_EQ(mainLeft.text(), "100");
+
+  QTest::mouseClick(box(*window), Qt::LeftButton, {}, {200, 124});
+  EXPECT_EQ(anchorsDropped, 1);
+  EXPECT_FALSE(window->anchored());
+  EXPECT_TRUE(window->anchorNote()->isHidden());
+  EXPECT_TRUE(window->locked());
+  EXPECT_EQ(overlay(*window)->pos(), QPoint(200, 124));
+  EXPECT_EQ(mainLeft.text(), "250");
+  EXPECT_EQ(mainTop.text(), "125");
+
+  QTest::mouseClick(reset(*window), Qt::LeftButton);
+  HoverMouse(box(*window), {400, 300});
+  EXPECT_EQ(edits(*window), (QStringList{"500", "345"}));
+  QTest::mouseClick(box(*window), Qt::LeftButton, {}, {400, 300});
+  EXPECT_EQ(anchorsDropped, 1);
+}
+
+TEST_F(WatermarkPositionWindowTest, ABlendedMarkAtAPointFollowsTheMouseAtTheSizeTheRunGivesIt) {
+  imaging::BlendOptions blend;
+  blend.opacity = 50;
+  blend.relativeSize = 50;
+  blend.shadow = true;
+  auto window = open(WritePicture(dir, "reference.bmp", 1000, 500), blend);
+  EXPECT_FALSE(window->anchored());
+  EXPECT_EQ(window->anchorNote(), nullptr);
+  EXPECT_EQ(overlay(*window)->shown().width(), 400);
+  // Translucent: no pixel of the mark is more than half opaque.
+  const QImage& shown = overlay(*window)->shown();
+  int most = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) most = std::max(most, qAlpha(shown.pixel(x, y)));
+  EXPECT_GT(most, 100);
+  EXPECT_LE(most, 128);
+  HoverMouse(box(*window), {200, 124});
+  EXPECT_EQ(overlay(*window)->pos(), QPoint(200, 124));
+  QTest::mouseClick(box(*window), Qt::LeftButton, {}, {200, 124});
+  EXPECT_EQ(mainLeft.text(), "250");
+  EXPECT_EQ(anchorsDropped, 0);
 }
 
 }  // namespace
