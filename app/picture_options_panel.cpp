@@ -73,6 +73,11 @@ QCheckBox* checkOf(const char* caption, bool checked, QWidget* parent) {
   return box;
 }
 
+// Role names for the dialogs' controls, by which tests find them.
+void Name(std::initializer_list<std::pair<QWidget*, const char*>> controls) {
+  for (const auto& [control, name] : controls) control->setObjectName(QString::fromLatin1(name));
+}
+
 // A modal dialog with OK and Cancel around a form; true when accepted.
 bool runForm(QDialog& dialog, QFormLayout* form) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -120,6 +125,7 @@ void PictureOptionsPanel::editScaleOptions() {
   QSpinBox* edge = spinOf(1, 16383, choices_.edge, QString(), &dialog);
   QCheckBox* shrink = checkOf(QT_TRANSLATE_NOOP("PictureOptionsPanel", "只缩小, 不放大"), choices_.shrinkOnly, &dialog);
   QComboBox* filter = comboOf(kFilters, choices_.filter, &dialog);
+  Name({{mode, "sizeMode"}, {width, "width"}, {height, "height"}, {edge, "edge"}, {shrink, "shrinkOnly"}, {filter, "filter"}});
   form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "缩放方式:")), mode);
   form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "宽度:")), width);
   form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "高度:")), height);
@@ -151,6 +157,8 @@ void PictureOptionsPanel::editWatermarkOptions() {
   relative->setSpecialValueText(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "原大小")));
   QCheckBox* outline = checkOf(QT_TRANSLATE_NOOP("PictureOptionsPanel", "描边"), choices_.outline, &dialog);
   QCheckBox* shadow = checkOf(QT_TRANSLATE_NOOP("PictureOptionsPanel", "阴影"), choices_.shadow, &dialog);
+  Name({{blend, "blend"}, {opacity, "opacity"}, {anchor, "anchor"}, {margin, "margin"}, {percent, "marginPercent"},
+        {relative, "relativeSize"}, {outline, "outline"}, {shadow, "shadow"}});
   form->addRow(blend);
   form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "不透明度:")), opacity);
   form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "位置:")), anchor);
@@ -183,6 +191,7 @@ void PictureOptionsPanel::editGeneralOptions() {
   form->addRow(recursive);
   QComboBox* onExists = comboOf(kOnExists, choices_.onExists, &dialog);
   form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "结果文件已存在时:")), onExists);
+  Name({{upright, "autoOrient"}, {recursive, "recursive"}, {onExists, "onExists"}});
   if (!runForm(dialog, form)) return;
   choices_.autoOrient = upright->isChecked();
   choices_.recursive = recursive->isChecked();
