@@ -14,7 +14,6 @@
 #include "imaging/formats/jpeg/metadata_jpeg.h"
 #include "imaging/formats/png/metadata_png.h"
 #include "imaging/formats/png/png_codec.h"
-#include "imaging/formats/webp/webp_codec.h"
 #include "imaging/pixels/bitmap.h"
 
 // Every format the program knows, in one row each: how its files are named and
@@ -95,7 +94,8 @@ inline constexpr FormatRow kFormats[] = {
     // decoders read the metadata with the pixels; AVIF and JPEG XL encoders
     // take it before they encode, so their second step only reports.
     {Format::Webp, ".webp", {}, {{{8, "WEBP"}}}, kCameraMetadata, true,
-     DecodeWebp, ProbeWebp, nullptr, AddWebpMetadata, EncodeWebp},
+     FromModule<Format::Webp>::decode, FromModule<Format::Webp>::probe, nullptr, FromModule<Format::Webp>::addMetadata,
+     FromModule<Format::Webp>::encode, nullptr, nullptr, "codec_webp"},
     {Format::Avif, ".avif", {}, {}, kCameraMetadata, true,
      FromModule<Format::Avif>::decode, FromModule<Format::Avif>::probe, nullptr, nullptr,
      FromModule<Format::Avif>::encode, FromModule<Format::Avif>::decodeNoting, IsAvifFile, "codec_avif"},
