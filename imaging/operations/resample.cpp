@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#include <cmath>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 #include "imaging/operations/crop_bitmap.h"
@@ -22,21 +24,86 @@ std::uint8_t toByte(float v) {
   return static_cast<std::uint8_t>(v + 0.5f);
 }
 
-// The weighed sum of count source rows, n bytes each, into n floats. Built
-// for AVX2 as well where the processor has it; both give the same sums, since
-// each element is added up in the same order.
-__attribute__((target_clones("avx2", "default"))) void addRows(const std::uint8_t* const* rows, const float* weights,
-                                                                std::int32_t count, std::size_t n, float* sum) {
-  {
-    const std::uint8_t* from = rows[0];
-    const float w = weights[0];
-    for (std::size_t i = 0; i < n; ++i) sum[i] = w * static_cast<float>(from[i]);
+// Vertical weights in fixed point: each output's add up to exactly 1 << 14,
+// padded with zeros to an even count, so that rows go in pairs.
+constexpr int kWeightBits = 14;
+constexpr float kUnweigh = 1.0f / (1 << kWeightBits);
+
+struct FixedTaps {
+  std::int32_t stride = 0;  // even
+  std::vector<std::int16_t> weights;
+};
+
+FixedTaps toFixed(const FilterTaps& taps) {
+  FixedTaps fixed;
+  fixed.stride = (taps.stride + 1) & ~1;
+  const std::size_t outputs = taps.first.size();
+  fixed.weights.assign(outputs * static_cast<std::size_t>(fixed.stride), 0);
+  for (std::size_t k = 0; k < outputs; ++k) {
+    const float* from = &taps.weights[k * static_cast<std::size_t>(taps.stride)];
+    std::int16_t* to = &fixed.weights[k * static_cast<std::size_t>(fixed.stride)];
+    std::int32_t total = 0, largest = 0;
+    for (std::int32_t t = 0; t < taps.count[k]; ++t) {
+      to[t] = static_cast<std::int16_t>(std::lround(from[t] * (1 << kWeightBits)));
+      total += to[t];
+      if (to[t] > to[largest]) largest = t;
+    }
+    // What rounding took from the whole goes to the largest weight.
+    to[largest] = static_cast<std::int16_t>(to[largest] + (1 << kWeightBits) - total);
   }
-  for (std::int32_t k = 1; k < count; ++k) {
-    const std::uint8_t* from = rows[k];
-    const float w = weights[k];
-    for (std::size_t i = 0; i < n; ++i) sum[i] += w * static_cast<float>(from[i]);
+  return fixed;
+}
+
+void addRowsFixedScalar(const std::uint8_t* const* rows, const std::int16_t* weights, std::int32_t count,
+                        std::size_t begin, std::size_t n, float* sum) {
+  for (std::size_t i = begin; i < n; ++i) {
+    std::int32_t acc = 0;
+    for (std::int32_t k = 0; k < count; ++k) acc += weights[k] * rows[k][i];
+    sum[i] = static_cast<float>(acc) * kUnweigh;
   }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen bytes of two rows at a time: their 16-bit values interleaved and
+// multiplied with the pair of weights (pmaddwd), summed in 32 bits. The same
+// integer sums as the scalar loop, so both paths give the same picture.
+__attribute__((target("avx2"))) void addRowsFixedAvx2(const std::uint8_t* const* rows, const std::int16_t* weights,
+                                                      std::int32_t count, std::size_t n, float* sum) {
+  const __m256 unweigh = _mm256_set1_ps(kUnweigh);
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m256i low = _mm256_setzero_si256(), high = _mm256_setzero_si256();
+    for (std::int32_t k = 0; k < count; k += 2) {
+      const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i)));
+      const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k + 1] + i)));
+      const __m256i pair = _mm256_set1_epi32(static_cast<std::int32_t>(
+          static_cast<std::uint32_t>(static_cast<std::uint16_t>(weights[k + 1])) << 16 |
+          static_cast<std::uint16_t>(weights[k])));
+      low = _mm256_add_epi32(low, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), pair));
+      high = _mm256_add_epi32(high, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), pair));
+    }
+    // low holds elements 0-3 and 8-11, high 4-7 and 12-15.
+    const __m256i first = _mm256_permute2x128_si256(low, high, 0x20);
+    const __m256i second = _mm256_permute2x128_si256(low, high, 0x31);
+    _mm256_storeu_ps(sum + i, _mm256_mul_ps(_mm256_cvtepi32_ps(first), unweigh));
+    _mm256_storeu_ps(sum + i + 8, _mm256_mul_ps(_mm256_cvtepi32_ps(second), unweigh));
+  }
+  addRowsFixedScalar(rows, weights, count, i, n, sum);
+}
+
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// The weighed sum of count source rows (an even number), n bytes each, into n floats.
+void addRows(const std::uint8_t* const* rows, const std::int16_t* weights, std::int32_t count, std::size_t n,
+             float* sum) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (hasAvx2()) return addRowsFixedAvx2(rows, weights, count, n, sum);
+#endif
+  addRowsFixedScalar(rows, weights, count, 0, n, sum);
 }
 
 // Colours weighed by their alpha, for a picture with transparency.
@@ -70,12 +137,20 @@ struct Pixel {
   float v[4];
 };
 
-Pixel weighPixels(const float* from, const float* w, std::int32_t count) {
+[[gnu::always_inline]] inline Pixel weighPixels(const float* from, const float* w, std::int32_t count) {
   Pixel p;
 #if defined(__SSE2__)
-  __m128 acc = _mm_setzero_ps();
-  for (std::int32_t k = 0; k < count; ++k, from += 4) acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_loadu_ps(from)));
-  _mm_storeu_ps(p.v, acc);
+  // Four sums side by side, so that each add need not wait for the one before.
+  __m128 a0 = _mm_setzero_ps(), a1 = _mm_setzero_ps(), a2 = _mm_setzero_ps(), a3 = _mm_setzero_ps();
+  std::int32_t k = 0;
+  for (; k + 4 <= count; k += 4, from += 16) {
+    a0 = _mm_add_ps(a0, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_loadu_ps(from)));
+    a1 = _mm_add_ps(a1, _mm_mul_ps(_mm_set1_ps(w[k + 1]), _mm_loadu_ps(from + 4)));
+    a2 = _mm_add_ps(a2, _mm_mul_ps(_mm_set1_ps(w[k + 2]), _mm_loadu_ps(from + 8)));
+    a3 = _mm_add_ps(a3, _mm_mul_ps(_mm_set1_ps(w[k + 3]), _mm_loadu_ps(from + 12)));
+  }
+  for (; k < count; ++k, from += 4) a0 = _mm_add_ps(a0, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_loadu_ps(from)));
+  _mm_storeu_ps(p.v, _mm_add_ps(_mm_add_ps(a0, a1), _mm_add_ps(a2, a3)));
 #else
   p = {};
   for (std::int32_t k = 0; k < count; ++k, from += 4)
@@ -85,7 +160,7 @@ Pixel weighPixels(const float* from, const float* w, std::int32_t count) {
 }
 
 template <int Channels>
-void filterRow(const float* sum, const FilterTaps& taps, std::uint8_t* to) {
+[[gnu::always_inline]] inline void filterRow(const float* sum, const FilterTaps& taps, std::uint8_t* to) {
   const std::size_t outputs = taps.first.size();
   for (std::size_t x = 0; x < outputs; ++x, to += Channels) {
     const Pixel p = weighPixels(sum + static_cast<std::size_t>(taps.first[x]) * 4,
@@ -106,23 +181,89 @@ void filterRow(const float* sum, const FilterTaps& taps, std::uint8_t* to) {
   }
 }
 
+// The pass along a row, built for x86-64-v3 (AVX2 with FMA: one broadcast
+// and one fused multiply-add a tap) as well where the processor has it.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void filterRow3(const float* sum, const FilterTaps& taps,
+                                                                            std::uint8_t* to) {
+  filterRow<3>(sum, taps, to);
+}
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void filterRow4(const float* sum, const FilterTaps& taps,
+                                                                            std::uint8_t* to) {
+  filterRow<4>(sum, taps, to);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Each weight four times over, so that two taps (two pixels of the widened
+// row, eight floats) take one fused multiply-add.
+std::vector<float> spreadWeights(const FilterTaps& taps) {
+  std::vector<float> spread(taps.weights.size() * 4);
+  for (std::size_t i = 0; i < taps.weights.size(); ++i) std::fill_n(&spread[i * 4], 4, taps.weights[i]);
+  return spread;
+}
+
+__attribute__((target("avx2,fma"))) void filterRow3Avx2(const float* sum, const FilterTaps& taps,
+                                                        const float* spread, std::uint8_t* to) {
+  const std::size_t outputs = taps.first.size();
+  for (std::size_t x = 0; x < outputs; ++x, to += 3) {
+    const float* from = sum + static_cast<std::size_t>(taps.first[x]) * 4;
+    const float* w = spread + x * static_cast<std::size_t>(taps.stride) * 4;
+    const std::int32_t count = taps.count[x];
+    __m256 a0 = _mm256_setzero_ps(), a1 = _mm256_setzero_ps();
+    std::int32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+      a0 = _mm256_fmadd_ps(_mm256_loadu_ps(w + 4 * k), _mm256_loadu_ps(from + 4 * k), a0);
+      a1 = _mm256_fmadd_ps(_mm256_loadu_ps(w + 4 * k + 8), _mm256_loadu_ps(from + 4 * k + 8), a1);
+    }
+    if (k + 2 <= count) {
+      a0 = _mm256_fmadd_ps(_mm256_loadu_ps(w + 4 * k), _mm256_loadu_ps(from + 4 * k), a0);
+      k += 2;
+    }
+    a0 = _mm256_add_ps(a0, a1);
+    __m128 r = _mm_add_ps(_mm256_castps256_ps128(a0), _mm256_extractf128_ps(a0, 1));
+    if (k < count) r = _mm_fmadd_ps(_mm_loadu_ps(w + 4 * k), _mm_loadu_ps(from + 4 * k), r);
+    float p[4];
+    _mm_storeu_ps(p, r);
+    for (int c = 0; c < 3; ++c) to[c] = toByte(p[c]);
+  }
+}
+
+bool hasAvx2AndFma() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return has;
+}
+#endif
+
 template <int Channels>
 void resample(const Bitmap& source, const FilterTaps& columns, const FilterTaps& rows, Bitmap& out) {
   const std::size_t n = static_cast<std::size_t>(source.width()) * Channels;
   std::vector<float> sum(n);
   std::vector<float> four(Channels == 4 ? 0 : static_cast<std::size_t>(source.width()) * 4);
-  std::vector<const std::uint8_t*> from(static_cast<std::size_t>(rows.stride));
+  const FixedTaps fixed = Channels == 4 ? FixedTaps{} : toFixed(rows);
+#if defined(__x86_64__) || defined(__i386__)
+  const std::vector<float> spread = Channels == 3 && hasAvx2AndFma() ? spreadWeights(columns) : std::vector<float>();
+#endif
+  std::vector<const std::uint8_t*> from(static_cast<std::size_t>(std::max(rows.stride, fixed.stride)));
   for (std::int32_t y = 0; y < out.height(); ++y) {
     const std::size_t k = static_cast<std::size_t>(y);
-    const float* weights = &rows.weights[k * static_cast<std::size_t>(rows.stride)];
-    for (std::int32_t t = 0; t < rows.count[k]; ++t) from[static_cast<std::size_t>(t)] = source.row(rows.first[k] + t);
+    const std::int32_t count = rows.count[k];
+    for (std::int32_t t = 0; t < count; ++t) from[static_cast<std::size_t>(t)] = source.row(rows.first[k] + t);
     if constexpr (Channels == 4) {
-      addRowsPremultiplied(from.data(), weights, rows.count[k], n, sum.data());
-      filterRow<4>(sum.data(), columns, out.row(y));
+      addRowsPremultiplied(from.data(), &rows.weights[k * static_cast<std::size_t>(rows.stride)], count, n,
+                           sum.data());
+      filterRow4(sum.data(), columns, out.row(y));
     } else {
-      addRows(from.data(), weights, rows.count[k], n, sum.data());
+      // An odd count reads its last row once more, at weight 0.
+      const std::int32_t even = (count + 1) & ~1;
+      if (even > count) from[static_cast<std::size_t>(count)] = from[static_cast<std::size_t>(count) - 1];
+      addRows(from.data(), &fixed.weights[k * static_cast<std::size_t>(fixed.stride)], even, n, sum.data());
       spreadToFour(sum.data(), source.width(), four.data());
-      filterRow<3>(four.data(), columns, out.row(y));
+#if defined(__x86_64__) || defined(__i386__)
+      if (!spread.empty()) {
+        filterRow3Avx2(four.data(), columns, spread.data(), out.row(y));
+        continue;
+      }
+#endif
+      filterRow3(four.data(), columns, out.row(y));
     }
   }
 }
