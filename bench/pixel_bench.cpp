@@ -13,6 +13,7 @@
 #include "imaging/formats/jpeg/jpeg_markers.h"
 #include "imaging/formats/png/png_filter.h"
 #include "imaging/formats/png/png_reader.h"
+#include "imaging/formats/png/png_unfilter.h"
 #include "imaging/formats/png/png_writer.h"
 #include "imaging/operations/scale_picture.h"
 #include "imaging/operations/watermark_compositor.h"
@@ -118,6 +119,25 @@ void PngFilterRows(benchmark::State& state) {
   countPixels(state, static_cast<double>(kWidth) * kHeight);
 }
 BENCHMARK(PngFilterRows)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// Paeth undone on 4000-pixel rows, the filter ImageMagick picks for most rows
+// of a photograph: SSE2 (1) and AVX2 (2), for 3 and 4 bytes a pixel.
+void PngUnfilterPaeth(benchmark::State& state) {
+  const auto code = static_cast<UnfilterCode>(state.range(0));
+  const int bpp = static_cast<int>(state.range(1));
+  const Bitmap& source = colourPicture();
+  const std::size_t bytes = static_cast<std::size_t>(kWidth) * bpp;
+  std::vector<std::uint8_t> prior(bytes), out(bytes);
+  for (auto _ : state) {
+    for (int y = 0; y < kHeight; ++y) {
+      UnfilterRowWith(code, 4, source.row(y), prior.data(), out.data(), bytes, bpp);
+      prior.swap(out);
+    }
+    benchmark::DoNotOptimize(prior.data());
+  }
+  countPixels(state, static_cast<double>(kWidth) * kHeight);
+}
+BENCHMARK(PngUnfilterPaeth)->Args({1, 3})->Args({2, 3})->Args({1, 4})->Args({2, 4})->Unit(benchmark::kMillisecond);
 
 // A 4000 x 3000 RGB photograph-like picture as our writer stores it at the
 // default effort, decoded by the plain reader (0) and by libpng (1).

@@ -18,13 +18,19 @@ Row Noise(std::size_t bytes, std::uint32_t seed) {
   return row;
 }
 
-// The vector code works a pixel at a time and treats the last pixel apart;
-// every width from 1 up catches a slip at either end, and rows of extremes
-// and of equal bytes hit the Paeth ties and the Average rounding.
+// Both vector variants: SSE2, and AVX2 for Paeth (run where the processor
+// has it; elsewhere it is SSE2 again).
+constexpr UnfilterCode kVectorCodes[] = {UnfilterCode::Sse2, UnfilterCode::Avx2};
+
+// The vector code works a pixel at a time and treats the last pixel apart
+// (AVX2's Paeth: groups of four pixels, rounds of 128); every width from 1 up
+// to past two rounds catches a slip at either end, and rows of extremes and
+// of equal bytes hit the Paeth ties and the Average rounding.
 TEST(PngUnfilter, VectorRowsMatchTheByteByByteReference) {
+  for (const UnfilterCode code : kVectorCodes)
   for (int bpp = 1; bpp <= 4; ++bpp)
     for (int filter = 0; filter < kPngFilterTypes; ++filter)
-      for (std::size_t width = 1; width <= 40; ++width) {
+      for (std::size_t width = 1; width <= 300; width += width < 40 ? 1 : 37) {
         const std::size_t bytes = width * static_cast<std::size_t>(bpp);
         const std::uint32_t seed = static_cast<std::uint32_t>(bpp * 1000 + filter * 100 + width);
         const std::vector<std::pair<Row, Row>> cases = {
@@ -35,13 +41,13 @@ TEST(PngUnfilter, VectorRowsMatchTheByteByByteReference) {
             {Row(bytes, 1), Noise(bytes, seed + 3)},
         };
         for (std::size_t k = 0; k < cases.size(); ++k) {
-          SCOPED_TRACE("bpp " + std::to_string(bpp) + " filter " + std::to_string(filter) + " width " +
+          SCOPED_TRACE("code " + std::to_string(static_cast<int>(code)) + " bpp " + std::to_string(bpp) + " filter " + std::to_string(filter) + " width " +
                        std::to_string(width) + " case " + std::to_string(k));
           const auto& [in, prior] = cases[k];
           // A guard byte after each output row catches a write past its end.
           Row expected(bytes + 1, 0xA5), got(bytes + 1, 0xA5);
           UnfilterRowScalar(filter, in.data(), prior.data(), expected.data(), bytes, bpp);
-          UnfilterRow(filter, in.data(), prior.data(), got.data(), bytes, bpp);
+          UnfilterRowWith(code, filter, in.data(), prior.data(), got.data(), bytes, bpp);
           ASSERT_EQ(got, expected);
         }
       }
@@ -57,8 +63,9 @@ int Paeth(int a, int b, int c) {
 // (left, above, above-left) triples goes through it once, in each channel
 // position of 3- and 4-byte pixels.
 TEST(PngUnfilter, VectorPaethIsRightForEveryTriple) {
+  for (const UnfilterCode code : kVectorCodes)
   for (int bpp : {3, 4}) {
-    SCOPED_TRACE(bpp);
+    SCOPED_TRACE("code " + std::to_string(static_cast<int>(code)) + " bpp " + std::to_string(bpp));
     constexpr std::size_t kPairs = 2048;  // per row: pixel 2j holds a and c, 2j+1 holds b
     const std::size_t bytes = 2 * kPairs * bpp;
     Row raw(bytes), prior(bytes), filtered(bytes), got(bytes);
@@ -79,7 +86,7 @@ TEST(PngUnfilter, VectorPaethIsRightForEveryTriple) {
         const int c = i >= static_cast<std::size_t>(bpp) ? prior[i - bpp] : 0;
         filtered[i] = static_cast<std::uint8_t>(raw[i] - Paeth(a, prior[i], c));
       }
-      UnfilterRow(4, filtered.data(), prior.data(), got.data(), bytes, bpp);
+      UnfilterRowWith(code, 4, filtered.data(), prior.data(), got.data(), bytes, bpp);
       ASSERT_EQ(got, raw) << "around triple " << triple;
     }
   }

@@ -1,4 +1,5 @@
 #include "imaging/formats/png/png_unfilter.h"
+#include "imaging/formats/png/png_paeth_avx2.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +115,8 @@ void unfilterPaeth(const std::uint8_t* in, const std::uint8_t* prior, std::uint8
   });
 }
 
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
 template <int Bpp>
 void unfilterVector(int filter, const std::uint8_t* in, const std::uint8_t* prior, std::uint8_t* out,
                     std::size_t bytes) {
@@ -153,13 +156,20 @@ void UnfilterRowScalar(int filter, const std::uint8_t* in, const std::uint8_t* p
   }
 }
 
-void UnfilterRow(int filter, const std::uint8_t* in, const std::uint8_t* prior, std::uint8_t* out, std::size_t bytes,
-                 int bpp) {
+void UnfilterRowWith(UnfilterCode code, int filter, const std::uint8_t* in, const std::uint8_t* prior, std::uint8_t* out,
+                     std::size_t bytes, int bpp) {
 #ifdef __SSE2__
-  if (bpp == 3) return unfilterVector<3>(filter, in, prior, out, bytes);
-  if (bpp == 4) return unfilterVector<4>(filter, in, prior, out, bytes);
+  if (code != UnfilterCode::Scalar && (bpp == 3 || bpp == 4)) {
+    if (filter == kPaeth && code == UnfilterCode::Avx2 && kHasAvx2) return UnfilterPaethAvx2(in, prior, out, bytes, bpp);
+    return bpp == 3 ? unfilterVector<3>(filter, in, prior, out, bytes) : unfilterVector<4>(filter, in, prior, out, bytes);
+  }
 #endif
   UnfilterRowScalar(filter, in, prior, out, bytes, bpp);
+}
+
+void UnfilterRow(int filter, const std::uint8_t* in, const std::uint8_t* prior, std::uint8_t* out, std::size_t bytes,
+                 int bpp) {
+  UnfilterRowWith(UnfilterCode::Avx2, filter, in, prior, out, bytes, bpp);
 }
 
 }  // namespace vantrel::imaging
