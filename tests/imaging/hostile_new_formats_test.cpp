@@ -138,6 +138,9 @@ TEST(HostileNewFormats, HugeDeclaredSizesAreRefusedCheaply) {
            {"AVIF declaring 100000 x 100000", DecodeAvif, withSpatialExtent(EncodeAvif(small, {}).value(), 100000, 100000)},
            {"AVIF declaring 16384 x 16384", DecodeAvif, withSpatialExtent(EncodeAvif(small, {}).value(), 16384, 16384)},
            {"JPEG XL declaring 100000 x 100000", DecodeJxl, jxlDeclaring(100000)},
+           // Found by the fuzzer: within the pixel limit, no frame; once 3.5 s and 1 GB.
+           {"JPEG XL header of 1 x 235875981 alone (14 bytes)", DecodeJxl,
+            {0xFF, 0x0A, 0x66, 0x74, 0x79, 0x70, 0x00, 0x00, 0x00, 0x79, 0x73, 0x03, 0xC1, 0x4A}},
            {"HEIF declaring 100000 x 100000", DecodeHeif, withSpatialExtent(vantrel::testing::WriteHeic(heif), 100000, 100000)},
        })
     expectCheap(file);

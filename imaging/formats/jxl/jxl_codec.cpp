@@ -45,9 +45,12 @@ class Reader {
  public:
   explicit Reader(ByteView bytes) : bytes_(bytes), decoder_(JxlDecoderMake(nullptr)) {}
 
+  // The picture's size once the header has been read.
+  PictureSize size() const { return size_; }
+
   // Decodes the first frame (and a still picture's boxes to its end), or
   // only the header when probing.
-  Result<Bitmap> read(bool headerOnly) {
+  Result<Bitmap> read(bool headerOnly = false) {
     if (!decoder_) return Result<Bitmap>::failure(Tr("JPEG XL 解码器无法启动"));
     JxlDecoder* d = decoder_.get();
     const int events = headerOnly ? JXL_DEC_BASIC_INFO
@@ -69,14 +72,20 @@ class Reader {
         case JXL_DEC_NEED_MORE_INPUT: return damaged<Bitmap>("truncated");
         case JXL_DEC_BASIC_INFO: {
           if (std::string wrong = basicInfo(); !wrong.empty()) return Result<Bitmap>::failure(wrong);
-          if (headerOnly) return std::move(picture_);
+          if (headerOnly) return Bitmap{};
           break;
         }
         case JXL_DEC_COLOR_ENCODING: colourEncoding(); break;
-        case JXL_DEC_NEED_IMAGE_OUT_BUFFER:
+        case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
+          // Only now, once the frame's header has been read: a few bytes can
+          // declare a picture of hundreds of megabytes.
+          auto made = Bitmap::createForOverwrite(size_.width, size_.height, static_cast<int>(format_.num_channels));
+          if (!made) return made;
+          picture_ = std::move(made).value();
           if (JxlDecoderSetImageOutCallback(d, &format_, &Reader::takePixels, this) != JXL_DEC_SUCCESS)
             return damaged<Bitmap>("output");
           break;
+        }
         case JXL_DEC_BOX: finishBox(); startBox(); break;
         case JXL_DEC_BOX_NEED_MORE_OUTPUT:
           if (!growBox()) {
@@ -110,9 +119,7 @@ class Reader {
       return Tr("JPEG XL 图片过大");
     const int channels = info_.alpha_bits > 0 ? 4 : 3;
     format_ = {static_cast<std::uint32_t>(channels), JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
-    auto made = Bitmap::createForOverwrite(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), channels);
-    if (!made) return made.error();
-    picture_ = std::move(made).value();
+    size_ = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
     return {};
   }
 
@@ -197,6 +204,7 @@ class Reader {
   }
 
   Result<Bitmap> finish() {
+    if (!pictureDone_) return damaged<Bitmap>("no frame");
     // The Exif box starts with the offset of its TIFF header.
     if (exifBox_.size() >= 4) {
       const std::uint64_t offset = std::uint64_t{exifBox_[0]} << 24 | exifBox_[1] << 16 | exifBox_[2] << 8 | exifBox_[3];
@@ -213,6 +221,7 @@ class Reader {
   JxlDecoderPtr decoder_;
   JxlBasicInfo info_{};
   JxlPixelFormat format_{};
+  PictureSize size_{};  // as shown, turned
   Bitmap picture_;
   PictureMetadata metadata_;
   Bytes exifBox_;
@@ -269,9 +278,10 @@ float JxlDistanceForQuality(int quality) {
 int JxlEffortFor(int effort) { return effort >= 1 && effort <= 9 ? effort : 7; }
 
 Result<PictureSize> ProbeJxl(ByteView bytes) {
-  auto header = Reader(bytes).read(true);
+  Reader reader(bytes);
+  auto header = reader.read(true);
   if (!header) return Result<PictureSize>::failure(header.error());
-  return PictureSize{header->width(), header->height()};
+  return reader.size();
 }
 
 Result<Bitmap> DecodeJxl(ByteView bytes) { return Reader(bytes).read(false); }

@@ -59,8 +59,9 @@ Bytes animatedWebp() {
   return file;
 }
 
-// AVIF at 10 or 12 bits, which our writer never makes.
-Bytes deepAvif(int depth, avifPixelFormat yuv) {
+// AVIF at 10 or 12 bits, which our writer never makes; with a clean aperture
+// box (cut 2 pixels off every side) when asked.
+Bytes deepAvif(int depth, avifPixelFormat yuv, bool clap = false) {
   avifImage* image = avifImageCreate(20, 12, static_cast<std::uint32_t>(depth), yuv);
   avifImageAllocatePlanes(image, AVIF_PLANES_ALL);
   const int planes = yuv == AVIF_PIXEL_FORMAT_YUV400 ? 1 : 3;
@@ -70,6 +71,12 @@ Bytes deepAvif(int depth, avifPixelFormat yuv) {
       auto* row = reinterpret_cast<std::uint16_t*>(image->yuvPlanes[p] + y * image->yuvRowBytes[p]);
       for (std::uint32_t x = 0; x < w; ++x) row[x] = static_cast<std::uint16_t>(((x * 37 + y * 11 + p * 5) << (depth - 8)) & ((1 << depth) - 1));
     }
+  }
+  if (clap) {
+    const avifCropRect rect{2, 2, 16, 8};
+    avifDiagnostics diagnostics;
+    if (avifCleanApertureBoxConvertCropRect(&image->clap, &rect, 20, 12, yuv, &diagnostics))
+      image->transformFlags |= AVIF_TRANSFORM_CLAP;
   }
   avifEncoder* encoder = avifEncoderCreate();
   encoder->speed = AVIF_SPEED_FASTEST;
@@ -115,6 +122,7 @@ void MakeNewFormatSeeds(const std::filesystem::path& out) {
   Write(out / "avif", "10-bit-420.avif", deepAvif(10, AVIF_PIXEL_FORMAT_YUV420));
   Write(out / "avif", "12-bit-444.avif", deepAvif(12, AVIF_PIXEL_FORMAT_YUV444));
   Write(out / "avif", "10-bit-grey.avif", deepAvif(10, AVIF_PIXEL_FORMAT_YUV400));
+  Write(out / "avif", "10-bit-420-clap.avif", deepAvif(10, AVIF_PIXEL_FORMAT_YUV420, true));
   Write(out / "heif", "plain.heic", testing::WriteHeic(heifPicture(24, 16, false, 1)));
   Write(out / "heif", "alpha-turned.heic", testing::WriteHeic(heifPicture(24, 16, true, 6)));
   Write(out / "heif", "mirrored.heic", testing::WriteHeic(heifPicture(16, 24, false, 2)));
