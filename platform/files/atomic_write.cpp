@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/files/folder_listing.h"
 #include "translation/catalogue.h"
@@ -81,6 +82,20 @@ int createLockedTemporary(const std::string& folder, std::string& temp) {
   return -1;
 }
 
+// A new file without a name (O_TMPFILE): no cleaner can see it, and a killed
+// run leaves nothing of it. -1 where the file system has no such files.
+int createUnnamed(const std::string& folder) {
+  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+// Gives an unnamed file a name; fails with EEXIST when the name is taken. One
+// change to the folder rather than a create and a rename: writers sharing a
+// folder queue on its lock half as often.
+bool nameUnnamed(int fd, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // The mode, owner and group a replaced file had; the new file's mode otherwise.
 void takeOverAttributes(int fd, const struct stat* replaced) {
   if (!replaced) {
@@ -98,9 +113,44 @@ Status failed(const std::string& path, int error) {
   return Status::failure(Tr("无法写入 ") + path + ": " + systemReason(error));
 }
 
+enum class NewFile { Written, Failed, NotDone };
+
+// Writes bytes into an unnamed file and gives it a name with name(fd), which
+// fails with EEXIST when the names it tries are taken. NotDone, leaving
+// nothing behind, when no name was given or unnamed files are not to be had:
+// the caller then goes through a named temporary file.
+template <typename Name>
+NewFile writeNewFile(const std::string& path, ByteView bytes, int& error, Name name) {
+  const int fd = createUnnamed(folderOf(path));
+  if (fd < 0) return NewFile::NotDone;
+  takeOverAttributes(fd, nullptr);
+  if (!writeAll(fd, bytes)) {
+    error = errno;
+    ::close(fd);
+    return NewFile::Failed;
+  }
+  if (!name(fd)) {
+    ::close(fd);  // never named: the file system frees it
+    return NewFile::NotDone;
+  }
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // FlushFile waits for it
+  if (::close(fd) != 0) {
+    error = errno;
+    return NewFile::Failed;
+  }
+  return NewFile::Written;
+}
+
 }  // namespace
 
 Status WriteFileAtomically(const std::string& path, ByteView bytes) {
+  // A new file is named in one step; replacing one takes the named temporary.
+  int newError = 0;
+  switch (writeNewFile(path, bytes, newError, [&](int fd) { return nameUnnamed(fd, path); })) {
+    case NewFile::Written: return {};
+    case NewFile::Failed: return failed(path, newError);
+    case NewFile::NotDone: break;
+  }
   struct stat existing {};
   const bool replacing = ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   std::string temp;
@@ -150,6 +200,24 @@ bool claimName(const std::string& temp, const std::string& name) {
 }  // namespace
 
 Result<std::string> WriteFileUnderFreeName(const std::string& path, ByteView bytes) {
+  std::string claimed;
+  int newError = 0;
+  const auto claimFree = [&](int fd) {
+    for (int number = 1; number <= kFreeNameAttempts; ++number) {
+      const std::string name = numberedName(path, number);
+      if (nameUnnamed(fd, name)) {
+        claimed = name;
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  };
+  switch (writeNewFile(path, bytes, newError, claimFree)) {
+    case NewFile::Written: return claimed;
+    case NewFile::Failed: return Result<std::string>::failure(failed(claimed.empty() ? path : claimed, newError).error());
+    case NewFile::NotDone: break;
+  }
   std::string temp;
   const int fd = createLockedTemporary(folderOf(path), temp);
   if (fd < 0) return Result<std::string>::failure(failed(path, errno).error());

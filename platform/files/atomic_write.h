@@ -6,19 +6,21 @@
 
 namespace vantrel::files {
 
-// Writes bytes as the whole content of path: first into a temporary file in
-// the same folder, locked while it is written, then renamed over path. A file
-// it replaces keeps its mode (and its owner and group where we may set them)
-// and the new data is on disk before the rename; a new file gets
-// 0666 & ~umask and its write-back is started, to be waited for with
+// Writes bytes as the whole content of path. A new file is written without a
+// name and then linked under path, in one step (O_TMPFILE, where the file
+// system has it); otherwise, and to replace a file, the bytes go into a
+// temporary file in the same folder, locked while it is written, then renamed
+// over path. A file it replaces keeps its mode (and its owner and group where
+// we may set them) and the new data is on disk before the rename; a new file
+// gets 0666 & ~umask and its write-back is started, to be waited for with
 // FlushFile. A failure at any point leaves no partial file behind and
 // leaves an existing file at path as it was.
 Status WriteFileAtomically(const std::string& path, ByteView bytes);
 
 // Writes bytes as a new file under the first free one of path,
-// "name (2).ext", "name (3).ext", ...: the finished temporary file takes the
-// name with an operation that fails when the name exists, so two writers
-// sharing a folder never take the same name. Returns the path written.
+// "name (2).ext", "name (3).ext", ...: the finished file (unnamed or
+// temporary) takes the name with an operation that fails when the name
+// exists, so two writers sharing a folder never take the same name. Returns the path written.
 Result<std::string> WriteFileUnderFreeName(const std::string& path, ByteView bytes);
 
 // Whether a file name is one of our temporary files (also those of older

@@ -9,6 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "platform/files/folder_listing.h"
 #include "support/temp_dir.h"
 
@@ -54,6 +58,36 @@ TEST(AtomicWrite, AReplacedFileKeepsItsModeAndOwnerANewOneFollowsTheUmask) {
     EXPECT_EQ(statOf(shared).st_gid, 2345u);
   }
   EXPECT_EQ(testing::ReadFile(secret), Bytes{1});
+}
+
+// New names are linked in one step, a taken one falls back to replacing it:
+// with writers racing for one name, it ends holding one writer's bytes whole.
+TEST(AtomicWrite, WritersAtOnceInOneFolderLeaveWholeFilesAndNoTemporaries) {
+  testing::TempDir dir;
+  constexpr int kWriters = 6, kEach = 40;
+  std::vector<std::thread> writers;
+  std::atomic<int> failures{0};
+  for (int w = 0; w < kWriters; ++w)
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < kEach; ++i) {
+        const Bytes own(1000 + i, static_cast<std::uint8_t>(w));
+        if (!WriteFileAtomically(dir.path() + "/" + std::to_string(w) + "-" + std::to_string(i) + ".jpg", own))
+          ++failures;
+        if (!WriteFileAtomically(dir.path() + "/shared.jpg", Bytes(5000 + w, static_cast<std::uint8_t>(w))))
+          ++failures;
+      }
+    });
+  for (auto& writer : writers) writer.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(testing::FileNames(dir.path()).size(), static_cast<std::size_t>(kWriters * kEach + 1))
+      << "no temporary file stays";
+  for (int w = 0; w < kWriters; ++w)
+    for (int i = 0; i < kEach; ++i)
+      ASSERT_EQ(testing::ReadFile(dir.path() + "/" + std::to_string(w) + "-" + std::to_string(i) + ".jpg"),
+                Bytes(1000 + i, static_cast<std::uint8_t>(w)));
+  const Bytes shared = testing::ReadFile(dir.path() + "/shared.jpg");
+  ASSERT_GE(shared.size(), 5000u);
+  EXPECT_EQ(shared, Bytes(shared.size(), static_cast<std::uint8_t>(shared.size() - 5000)));
 }
 
 TEST(AtomicWrite, TemporaryNamesAreRecognisedAndShort) {
