@@ -132,9 +132,12 @@ int RunCommandLine(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   terminal.finish();
-  report.cancelled = report.cancelled || interrupted.load();
+  // Read once: the summary and the exit status tell the same story, even when
+  // a signal comes while the summary is being printed.
+  const bool stopped = interrupted.load();
+  report.cancelled = report.cancelled || stopped;
   PrintSummary(report, seconds, command.quiet);
-  if (interrupted.load()) return 128 + interruptingSignal;
+  if (stopped) return 128 + interruptingSignal;
   return report.failures.empty() && report.total > 0 ? 0 : 1;
 }
 
