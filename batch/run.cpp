@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "batch/operation.h"
+#include "batch/picture_probe.h"
 #include "batch/prepare_run.h"
+#include "batch/run_memory.h"
 #include "batch/run_plan.h"
 #include "batch/run_progress.h"
 #include "imaging/pixels/abandon.h"
@@ -135,6 +137,10 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
     }
   }
 
+  // Workers hold their picture's memory while they work on it, so that large
+  // pictures to a hungry encoder (JPEG XL) are not all worked on at once.
+  const std::uint64_t available = AvailableMemory().value_or(UINT64_MAX);
+  MemoryBudget memory(request.memory > 0 ? request.memory : RunMemoryBudget(available));
   std::mutex foldersLock;
   std::set<std::string> writtenFolders;  // below the destination, with their parents
   std::atomic<std::size_t> next{0};
@@ -149,7 +155,13 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
         record(observer, pictures[index], PictureRecord::Outcome::NotStarted);
         continue;
       }
-      progress.started(index, ExpectedPictureSeconds(pictures[index].source, pictures[index].format));
+      const auto probed = ProbePicture(pictures[index].source);
+      const std::uint64_t needed =
+          probed ? PictureMemory(probed->size, operation.resultSize(probed->size).value_or(probed->size),
+                                 pictures[index].format, request.encode)
+                 : 0;
+      memory.take(needed);
+      progress.started(index, probed ? ExpectedPictureSeconds(*probed, pictures[index].format) : 0);
       const auto start = std::chrono::steady_clock::now();
       Status status;
       imaging::MetadataNotes notes;
@@ -161,6 +173,7 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
       } catch (const std::exception& e) {
         status = Status::failure(e.what());
       }
+      memory.giveBack(needed);
       // A picture given up part way leaves no file and counts as not done.
       if (watch.takeAbandoned()) {
         progress.abandoned(index);

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
 
 #include "imaging/formats/codec.h"
 #include "imaging/formats/format_table.h"
-#include "platform/files/file_reader.h"
 
 namespace vantrel::batch {
 namespace {
@@ -37,8 +35,6 @@ constexpr std::array<Costs, 9> kCosts{{
     {imaging::Format::Heif, 0.050, 0.050},  // read only
 }};
 constexpr double kPixelWorkPerMegapixel = 0.005;
-// Enough of the file for the header of every format, EXIF before a JPEG frame included.
-constexpr std::size_t kHeaderBytes = 256 * 1024;
 
 const Costs& CostsOf(imaging::Format format) {
   for (const Costs& costs : kCosts)
@@ -48,20 +44,14 @@ const Costs& CostsOf(imaging::Format format) {
 
 }  // namespace
 
+double ExpectedPictureSeconds(const ProbedPicture& picture, imaging::Format to) {
+  const double megapixels = static_cast<double>(picture.size.width) * static_cast<double>(picture.size.height) / 1e6;
+  return megapixels * (CostsOf(picture.format).decode + kPixelWorkPerMegapixel + CostsOf(to).encode);
+}
+
 double ExpectedPictureSeconds(const std::string& source, imaging::Format to) {
-  std::error_code error;
-  // A FIFO or device would block or never end: nothing to measure there.
-  if (!std::filesystem::is_regular_file(source, error)) return kUnknownSeconds;
-  auto reader = files::FileReader::open(source);
-  if (!reader) return kUnknownSeconds;
-  Bytes header(static_cast<std::size_t>(std::min<std::uint64_t>(reader.value().size(), kHeaderBytes)));
-  if (!reader.value().readAt(0, header)) return kUnknownSeconds;
-  const imaging::FormatRow* from = imaging::SniffFormat(header);
-  const auto size = imaging::ProbePictureSize(header);
-  if (!from || !size) return kUnknownSeconds;
-  const double megapixels =
-      static_cast<double>(size.value().width) * static_cast<double>(size.value().height) / 1e6;
-  return megapixels * (CostsOf(from->format).decode + kPixelWorkPerMegapixel + CostsOf(to).encode);
+  const auto picture = ProbePicture(source);
+  return picture ? ExpectedPictureSeconds(*picture, to) : kUnknownSeconds;
 }
 
 void RunProgress::started(std::size_t index, double expectedSeconds) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/picture_probe.h"
 #include "batch/run.h"
 #include "imaging/formats/codec_types.h"
 #include "imaging/pixels/picture_metadata.h"
@@ -74,6 +75,8 @@ class RunProgress {
 // from the source's header; 1 s when it cannot be read (not a regular file,
 // not a picture).
 double ExpectedPictureSeconds(const std::string& source, imaging::Format to);
+// The same for a source whose header was read already.
+double ExpectedPictureSeconds(const ProbedPicture& picture, imaging::Format to);
 
 // Calls progress.tick() every interval on a thread of its own, from
 // construction to destruction.

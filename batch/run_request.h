@@ -76,6 +76,9 @@ struct RunRequest {
   std::optional<RunSteps> steps;
   imaging::EncodeOptions encode;
   int jobs = 0;  // workers; 0 = one per core
+  // Bytes the pictures being worked on may take together; 0 = most of what
+  // the system has available.
+  std::uint64_t memory = 0;
   // Whether a picture's result may replace the picture itself (destination =
   // its folder, same name). The window allows it; the command line asks for it.
   bool replaceOwnSources = true;

@@ -37,6 +37,23 @@ struct MetadataKinds {
   constexpr bool any() const { return exif || xmp || icc; }
 };
 
+// What an encoder takes beyond the picture it is given, in bytes per pixel of
+// that picture: at its usual settings, lossless, and at the two highest
+// efforts. Peak resident memory of one-picture runs on 12-megapixel
+// photographs, less the picture itself; the run's workers are sized by it.
+struct EncoderMemory {
+  double usual = 0;
+  double lossless = 0;
+  double mostEffort = 0;
+
+  constexpr double bytesPerPixel(const EncodeOptions& options) const {
+    double bytes = usual;
+    if (options.lossless && lossless > bytes) bytes = lossless;
+    if (options.effort >= 8 && mostEffort > bytes) bytes = mostEffort;
+    return bytes;
+  }
+};
+
 struct FormatRow {
   Format format;
   // The extension results are written under and the lists show, with its dot.
@@ -55,6 +72,7 @@ struct FormatRow {
   void (*addMetadata)(Bytes&, const PictureMetadata&, MetadataNotes*);
   // nullptr for a format that is only read.
   Result<Bytes> (*encode)(const Bitmap&, const EncodeOptions&);
+  EncoderMemory encoderMemory;
   // The decoder that also says what it worked around; nullptr where decode
   // has nothing to say.
   Result<Bitmap> (*decodeNoting)(ByteView, MetadataNotes&) = nullptr;
@@ -75,36 +93,36 @@ inline constexpr MetadataKinds kCameraMetadata{.exif = true, .xmp = true, .icc =
 inline constexpr FormatRow kFormats[] = {
     // SOI alone: the decoder reads a file whose SOI is followed by stray bytes, with a note.
     {Format::Jpeg, ".jpg", {"jpeg", "jpe", "jfif", "jif"}, {{{0, "\xFF\xD8"}}}, kCameraMetadata, false,
-     DecodeJpeg, ProbeJpeg, ReadJpegMetadata, AddJpegMetadata, EncodeJpeg, DecodeJpegNoting},
+     DecodeJpeg, ProbeJpeg, ReadJpegMetadata, AddJpegMetadata, EncodeJpeg, {1, 1, 1}, DecodeJpegNoting},
     {Format::Bmp, ".bmp", {}, {{{0, "BM"}}}, kNoMetadata, false,
-     DecodeBmp, ProbeBmp, nullptr, nullptr, EncodeBmp},
+     DecodeBmp, ProbeBmp, nullptr, nullptr, EncodeBmp, {3, 3, 3}},
     {Format::Gif, ".gif", {}, {{{0, "GIF87a"}, {0, "GIF89a"}}}, kNoMetadata, true,
      FromModule<Format::Gif>::decode, FromModule<Format::Gif>::probe, nullptr, nullptr, FromModule<Format::Gif>::encode,
-     nullptr, nullptr, "codec_gif"},
+     {5, 5, 5}, nullptr, nullptr, "codec_gif"},
     {Format::Png, ".png", {}, {{{0, "\x89PNG\r\n\x1A\n"}}}, kCameraMetadata, true,
-     DecodePng, ProbePng, ReadPngMetadata, AddPngMetadata, EncodePng},
+     DecodePng, ProbePng, ReadPngMetadata, AddPngMetadata, EncodePng, {4, 4, 4}},
     // Classic TIFF, then BigTIFF (64-bit offsets), which libtiff reads alike.
     {Format::Tiff, ".tiff", {"tif"},
      {{{0, std::string_view("II*\0", 4)}, {0, std::string_view("MM\0*", 4)}, {0, std::string_view("II+\0", 4)},
        {0, std::string_view("MM\0+", 4)}}},
      kCameraMetadata, true, FromModule<Format::Tiff>::decode, FromModule<Format::Tiff>::probe,
      FromModule<Format::Tiff>::readMetadata, FromModule<Format::Tiff>::addMetadata, FromModule<Format::Tiff>::encode,
-     nullptr, nullptr, "codec_tiff"},
+     {4, 4, 4}, nullptr, nullptr, "codec_tiff"},
     // The newer formats, after the five the window was designed with. Their
     // decoders read the metadata with the pixels; AVIF and JPEG XL encoders
     // take it before they encode, so their second step only reports.
     {Format::Webp, ".webp", {}, {{{8, "WEBP"}}}, kCameraMetadata, true,
      FromModule<Format::Webp>::decode, FromModule<Format::Webp>::probe, nullptr, FromModule<Format::Webp>::addMetadata,
-     FromModule<Format::Webp>::encode, nullptr, nullptr, "codec_webp"},
+     FromModule<Format::Webp>::encode, {3, 28, 3}, nullptr, nullptr, "codec_webp"},
     {Format::Avif, ".avif", {}, {}, kCameraMetadata, true,
      FromModule<Format::Avif>::decode, FromModule<Format::Avif>::probe, nullptr, nullptr,
-     FromModule<Format::Avif>::encode, FromModule<Format::Avif>::decodeNoting, IsAvifFile, "codec_avif"},
+     FromModule<Format::Avif>::encode, {19, 35, 34}, FromModule<Format::Avif>::decodeNoting, IsAvifFile, "codec_avif"},
     {Format::Jxl, ".jxl", {}, {{{0, "\xFF\x0A"}, {0, std::string_view("\0\0\0\x0CJXL \r\n\x87\n", 12)}}},
      kCameraMetadata, true, FromModule<Format::Jxl>::decode, FromModule<Format::Jxl>::probe, nullptr,
-     FromModule<Format::Jxl>::addMetadata, FromModule<Format::Jxl>::encode, nullptr, nullptr, "codec_jxl"},
+     FromModule<Format::Jxl>::addMetadata, FromModule<Format::Jxl>::encode, {44, 77, 274}, nullptr, nullptr, "codec_jxl"},
     // Read only: HEVC encoding is not offered.
     {Format::Heif, ".heic", {"heif", "hif"}, {}, kCameraMetadata, true,
-     FromModule<Format::Heif>::decode, FromModule<Format::Heif>::probe, nullptr, nullptr, nullptr, nullptr,
+     FromModule<Format::Heif>::decode, FromModule<Format::Heif>::probe, nullptr, nullptr, nullptr, {}, nullptr,
      IsHeifFile, "codec_heif"},
 };
 

@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -9,6 +11,7 @@
 #include "batch/operation.h"
 #include "batch/run.h"
 #include "batch/source_names.h"
+#include "support/bmp_files.h"
 #include "support/temp_dir.h"
 
 namespace vantrel::batch {
@@ -196,6 +199,38 @@ TEST(RunFrame, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(text(ReadFile(old)), "old contents");
   EXPECT_EQ(FileNames(out), std::vector<std::string>{"a.out"});
+}
+
+// 100 x 100 BMPs, written back as BMP: 150 kB each on a worker.
+// With room for two, no more than two are worked on at once; without a limit,
+// more are.
+TEST(RunFrame, PicturesAreWorkedOnAtOnceOnlyAsFarAsTheirMemoryFits) {
+  for (const std::uint64_t memory : {std::uint64_t{310'000}, std::uint64_t{0}}) {
+    SCOPED_TRACE(memory);
+    TempDir dir;
+    std::vector<std::string> entries;
+    for (int i = 0; i < 6; ++i)
+      entries.push_back(dir.write("in/" + std::to_string(i) + ".bmp", testing::BmpWith({.width = 100, .height = 100}, Bytes(100 * 100 * 3))));
+    std::mutex mutex;
+    std::condition_variable changed;
+    int now = 0, most = 0;
+    CopyOperation operation;
+    // Each waits a while for a third to join it.
+    operation.onTransform = [&] {
+      std::unique_lock lock(mutex);
+      most = std::max(most, ++now);
+      changed.notify_all();
+      changed.wait_for(lock, std::chrono::milliseconds(500), [&] { return now >= 3; });
+      --now;
+    };
+    std::filesystem::create_directories(dir.path() + "/out");
+    RunRequest request = makeRequest(SourceMode::Files, entries, dir.path() + "/out", 6);
+    request.memory = memory;
+    const RunReport report = RunOperation(request, operation);
+    EXPECT_EQ(report.written, 6u);
+    if (memory > 0) EXPECT_EQ(most, 2);
+    else EXPECT_GE(most, 3);
+  }
 }
 
 TEST(SourceNames, BaseNamesAndExtensions) {
