@@ -1,7 +1,11 @@
 #include "cli/run_arguments.h"
 
-#include <algorithm>
+#include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <array>
+
+#include "cli/verb_options.h"
 #include "translation/catalogue.h"
 
 namespace vantrel::cli {
@@ -11,6 +15,44 @@ using translation::Tr;
 namespace {
 
 bool isStepVerb(const std::string& word) { return word == "crop" || word == "scale" || word == "watermark"; }
+
+// The parsers of the three step verbs, to tell which words are the values of
+// their options: "--name scale" names results "scale"; "--text --then" writes
+// "--then".
+class StepParsers {
+ public:
+  StepParsers() {
+    for (std::size_t i = 0; i < kVerbs.size(); ++i) {
+      apps_[i].set_help_flag();  // ours is among the verb's options
+      apps_[i].allow_extras();
+      AddVerbOptions(apps_[i], kVerbs[i].verb, kVerbs[i].pictureVerb, given_[i]);
+    }
+  }
+
+  // How many of the words after word are its values, by the options of the
+  // verb (or, without one, of any step verb).
+  std::size_t valuesAfter(const std::string& word, const std::string& verb = {}) const {
+    if (word.size() < 2 || word[0] != '-' || word.find('=') != std::string::npos) return 0;
+    for (std::size_t i = 0; i < kVerbs.size(); ++i) {
+      if (!verb.empty() && verb != kVerbs[i].name) continue;
+      if (const CLI::Option* option = apps_[i].get_option_no_throw(word))
+        return static_cast<std::size_t>(std::max(option->get_items_expected_max(), 0));
+    }
+    return 0;
+  }
+
+ private:
+  struct StepVerb {
+    const char* name;
+    Verb verb;
+    PictureVerb pictureVerb;
+  };
+  static constexpr std::array<StepVerb, 3> kVerbs{{{"crop", Verb::Crop, PictureVerb::Other},
+                                                   {"scale", Verb::Scale, PictureVerb::Scale},
+                                                   {"watermark", Verb::Watermark, PictureVerb::Watermark}}};
+  std::array<CLI::App, 3> apps_;
+  std::array<VerbArguments, 3> given_;
+};
 
 // One step read as its single command would read it, with the run's common
 // options; a step before the last gets a stand-in destination and source.
@@ -28,7 +70,11 @@ Result<Command> parseStep(const std::vector<std::string>& step, const std::vecto
 }  // namespace
 
 Result<Command> ParseRunArguments(const std::vector<std::string>& args) {
-  const auto firstStep = std::find_if(args.begin(), args.end(), isStepVerb);
+  const StepParsers parsers;
+  auto firstStep = args.begin();
+  while (firstStep != args.end() && !isStepVerb(*firstStep))
+    firstStep += static_cast<std::ptrdiff_t>(
+        std::min<std::size_t>(1 + parsers.valuesAfter(*firstStep), static_cast<std::size_t>(args.end() - firstStep)));
   const std::vector<std::string> common(args.begin(), firstStep);
   if (std::find(common.begin(), common.end(), "-h") != common.end() ||
       std::find(common.begin(), common.end(), "--help") != common.end()) {
@@ -60,6 +106,9 @@ Result<Command> ParseRunArguments(const std::vector<std::string>& args) {
       steps.emplace_back();
     } else {
       steps.back().push_back(*it);
+      // Its values are the step's, whatever they say.
+      for (std::size_t n = parsers.valuesAfter(*it, steps.back().front()); n > 0 && std::next(it) != args.end(); --n)
+        steps.back().push_back(*++it);
     }
   }
 

@@ -239,6 +239,22 @@ TEST(Arguments, RunStepsTakeTheSameHabits) {
   EXPECT_EQ(wrongTo.error(), "--to 不是支持的格式: psd");
 }
 
+TEST(Arguments, RunTakesTheValuesOfOptionsAsValuesWhateverTheySay) {
+  // A common option's value that is a verb's name, and a step's that is --then or --to.
+  auto named = parse({"run", "--name", "scale", "crop", "--rect", "0", "0", "5", "5", "-o", "/out", "a.jpg"});
+  ASSERT_TRUE(named) << named.error();
+  ASSERT_EQ(named->steps.size(), 1u);
+  EXPECT_EQ(named->shapeOptions.shape.namePattern, "scale");
+  auto text = parse({"run", "scale", "--percent", "50", "--then", "watermark", "--at", "0", "0", "--text", "--then",
+                     "--then", "watermark", "--at", "1", "1", "--text", "--to", "--to", "png", "-o", "/out", "a.jpg"});
+  ASSERT_TRUE(text) << text.error();
+  ASSERT_EQ(text->steps.size(), 3u);
+  EXPECT_EQ(text->steps[1].watermarkText->text, "--then");
+  EXPECT_EQ(text->steps[2].watermarkText->text, "--to");
+  EXPECT_EQ(text->runExtension, ".png");
+  EXPECT_EQ(text->request.entries, std::vector<std::string>{"a.jpg"});
+}
+
 TEST(Arguments, ColourNamesAndTheMessageForOneThatIsNot) {
   const struct {
     const char* given;
