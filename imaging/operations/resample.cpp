@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <cmath>
@@ -54,28 +55,38 @@ FixedTaps toFixed(const FilterTaps& taps) {
   return fixed;
 }
 
-void addRowsFixedScalar(const std::uint8_t* const* rows, const std::int16_t* weights, std::int32_t count,
-                        std::size_t begin, std::size_t n, float* sum) {
+// Rows of bytes, or of premultiplied 16-bit values (see premultiplyRow);
+// unweigh takes the sums back to 0..255 units.
+template <typename Value>
+void addRowsFixedScalar(const Value* const* rows, const std::int16_t* weights, std::int32_t count, std::size_t begin,
+                        std::size_t n, float unweigh, float* sum) {
   for (std::size_t i = begin; i < n; ++i) {
     std::int32_t acc = 0;
     for (std::int32_t k = 0; k < count; ++k) acc += weights[k] * rows[k][i];
-    sum[i] = static_cast<float>(acc) * kUnweigh;
+    sum[i] = static_cast<float>(acc) * unweigh;
   }
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Sixteen bytes of two rows at a time: their 16-bit values interleaved and
+// Sixteen values of two rows at a time: their 16-bit values interleaved and
 // multiplied with the pair of weights (pmaddwd), summed in 32 bits. The same
 // integer sums as the scalar loop, so both paths give the same picture.
-__attribute__((target("avx2"))) void addRowsFixedAvx2(const std::uint8_t* const* rows, const std::int16_t* weights,
-                                                      std::int32_t count, std::size_t n, float* sum) {
-  const __m256 unweigh = _mm256_set1_ps(kUnweigh);
+template <typename Value>
+__attribute__((target("avx2"))) void addRowsFixedAvx2(const Value* const* rows, const std::int16_t* weights,
+                                                      std::int32_t count, std::size_t n, float unweigh, float* sum) {
+  const __m256 scale = _mm256_set1_ps(unweigh);
   std::size_t i = 0;
   for (; i + 16 <= n; i += 16) {
     __m256i low = _mm256_setzero_si256(), high = _mm256_setzero_si256();
     for (std::int32_t k = 0; k < count; k += 2) {
-      const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i)));
-      const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k + 1] + i)));
+      __m256i a, b;
+      if constexpr (sizeof(Value) == 1) {
+        a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i)));
+        b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k + 1] + i)));
+      } else {
+        a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + i));
+        b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k + 1] + i));
+      }
       const __m256i pair = _mm256_set1_epi32(static_cast<std::int32_t>(
           static_cast<std::uint32_t>(static_cast<std::uint16_t>(weights[k + 1])) << 16 |
           static_cast<std::uint16_t>(weights[k])));
@@ -85,10 +96,10 @@ __attribute__((target("avx2"))) void addRowsFixedAvx2(const std::uint8_t* const*
     // low holds elements 0-3 and 8-11, high 4-7 and 12-15.
     const __m256i first = _mm256_permute2x128_si256(low, high, 0x20);
     const __m256i second = _mm256_permute2x128_si256(low, high, 0x31);
-    _mm256_storeu_ps(sum + i, _mm256_mul_ps(_mm256_cvtepi32_ps(first), unweigh));
-    _mm256_storeu_ps(sum + i + 8, _mm256_mul_ps(_mm256_cvtepi32_ps(second), unweigh));
+    _mm256_storeu_ps(sum + i, _mm256_mul_ps(_mm256_cvtepi32_ps(first), scale));
+    _mm256_storeu_ps(sum + i + 8, _mm256_mul_ps(_mm256_cvtepi32_ps(second), scale));
   }
-  addRowsFixedScalar(rows, weights, count, i, n, sum);
+  addRowsFixedScalar(rows, weights, count, i, n, unweigh, sum);
 }
 
 bool hasAvx2() {
@@ -97,29 +108,25 @@ bool hasAvx2() {
 }
 #endif
 
-// The weighed sum of count source rows (an even number), n bytes each, into n floats.
-void addRows(const std::uint8_t* const* rows, const std::int16_t* weights, std::int32_t count, std::size_t n,
+// The weighed sum of count source rows (an even number), n values each, into n floats.
+template <typename Value>
+void addRows(const Value* const* rows, const std::int16_t* weights, std::int32_t count, std::size_t n, float unweigh,
              float* sum) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (hasAvx2()) return addRowsFixedAvx2(rows, weights, count, n, sum);
+  if (hasAvx2()) return addRowsFixedAvx2(rows, weights, count, n, unweigh, sum);
 #endif
-  addRowsFixedScalar(rows, weights, count, 0, n, sum);
+  addRowsFixedScalar(rows, weights, count, 0, n, unweigh, sum);
 }
 
-// Colours weighed by their alpha, for a picture with transparency.
-void addRowsPremultiplied(const std::uint8_t* const* rows, const float* weights, std::int32_t count, std::size_t n,
-                          float* sum) {
-  std::fill(sum, sum + n, 0.0f);
-  for (std::int32_t k = 0; k < count; ++k) {
-    const std::uint8_t* from = rows[k];
-    const float w = weights[k];
-    for (std::size_t i = 0; i < n; i += 4) {
-      const float wa = w * static_cast<float>(from[i + 3]);
-      sum[i] += wa * static_cast<float>(from[i]);
-      sum[i + 1] += wa * static_cast<float>(from[i + 1]);
-      sum[i + 2] += wa * static_cast<float>(from[i + 2]);
-      sum[i + 3] += wa;
-    }
+// A row with alpha, its colours weighed by their alpha, each value with 7
+// bits below the point (at most 255 x 128, which 16 bits hold with their sign).
+constexpr int kPremultipliedBits = 7;
+void premultiplyRow(const std::uint8_t* from, std::size_t n, std::int16_t* to) {
+  for (std::size_t i = 0; i < n; i += 4) {
+    const std::uint32_t a = from[i + 3];
+    for (int c = 0; c < 3; ++c)
+      to[i + c] = static_cast<std::int16_t>((from[i + c] * a * (1u << kPremultipliedBits) + 127) / 255);
+    to[i + 3] = static_cast<std::int16_t>(a << kPremultipliedBits);
   }
 }
 
@@ -166,13 +173,13 @@ template <int Channels>
     const Pixel p = weighPixels(sum + static_cast<std::size_t>(taps.first[x]) * 4,
                                 &taps.weights[x * static_cast<std::size_t>(taps.stride)], taps.count[x]);
     if constexpr (Channels == 4) {
-      // Back from premultiplied; alpha is in 0..255 units, the colours carry it twice.
+      // Back from premultiplied; all four are in 0..255 units.
       const float alpha = p.v[3];
       if (alpha < 1.0f / 512) {
         to[0] = to[1] = to[2] = to[3] = 0;
         continue;
       }
-      const float unweigh = 1.0f / alpha;
+      const float unweigh = 255.0f / alpha;
       for (int c = 0; c < 3; ++c) to[c] = toByte(p.v[c] * unweigh);
       to[3] = toByte(alpha);
     } else {
@@ -238,24 +245,42 @@ void resample(const Bitmap& source, const FilterTaps& columns, const FilterTaps&
   const std::size_t n = static_cast<std::size_t>(source.width()) * Channels;
   std::vector<float> sum(n);
   std::vector<float> four(Channels == 4 ? 0 : static_cast<std::size_t>(source.width()) * 4);
-  const FixedTaps fixed = Channels == 4 ? FixedTaps{} : toFixed(rows);
+  const FixedTaps fixed = toFixed(rows);
 #if defined(__x86_64__) || defined(__i386__)
   const std::vector<float> spread = Channels == 3 && hasAvx2AndFma() ? spreadWeights(columns) : std::vector<float>();
 #endif
-  std::vector<const std::uint8_t*> from(static_cast<std::size_t>(std::max(rows.stride, fixed.stride)));
+  // With alpha, each source row is premultiplied once, into a ring of rows
+  // that holds all that one output row reads.
+  using Value = std::conditional_t<Channels == 4, std::int16_t, std::uint8_t>;
+  const std::size_t ring = Channels == 4 ? static_cast<std::size_t>(fixed.stride) : 0;
+  std::vector<std::int16_t> premultiplied(ring * n);
+  std::vector<std::int32_t> held(ring, -1);
+  const auto rowOf = [&](std::int32_t y) -> const Value* {
+    if constexpr (Channels == 4) {
+      const std::size_t slot = static_cast<std::size_t>(y) % ring;
+      std::int16_t* to = &premultiplied[slot * n];
+      if (held[slot] != y) {
+        premultiplyRow(source.row(y), n, to);
+        held[slot] = y;
+      }
+      return to;
+    } else {
+      return source.row(y);
+    }
+  };
+  const float unweigh = Channels == 4 ? kUnweigh / (1 << kPremultipliedBits) : kUnweigh;
+  std::vector<const Value*> from(static_cast<std::size_t>(fixed.stride));
   for (std::int32_t y = 0; y < out.height(); ++y) {
     const std::size_t k = static_cast<std::size_t>(y);
     const std::int32_t count = rows.count[k];
-    for (std::int32_t t = 0; t < count; ++t) from[static_cast<std::size_t>(t)] = source.row(rows.first[k] + t);
+    for (std::int32_t t = 0; t < count; ++t) from[static_cast<std::size_t>(t)] = rowOf(rows.first[k] + t);
+    // An odd count reads its last row once more, at weight 0.
+    const std::int32_t even = (count + 1) & ~1;
+    if (even > count) from[static_cast<std::size_t>(count)] = from[static_cast<std::size_t>(count) - 1];
+    addRows(from.data(), &fixed.weights[k * static_cast<std::size_t>(fixed.stride)], even, n, unweigh, sum.data());
     if constexpr (Channels == 4) {
-      addRowsPremultiplied(from.data(), &rows.weights[k * static_cast<std::size_t>(rows.stride)], count, n,
-                           sum.data());
       filterRow4(sum.data(), columns, out.row(y));
     } else {
-      // An odd count reads its last row once more, at weight 0.
-      const std::int32_t even = (count + 1) & ~1;
-      if (even > count) from[static_cast<std::size_t>(count)] = from[static_cast<std::size_t>(count) - 1];
-      addRows(from.data(), &fixed.weights[k * static_cast<std::size_t>(fixed.stride)], even, n, sum.data());
       spreadToFour(sum.data(), source.width(), four.data());
 #if defined(__x86_64__) || defined(__i386__)
       if (!spread.empty()) {

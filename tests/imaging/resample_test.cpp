@@ -43,8 +43,10 @@ double referenceSupport(ResizeFilter filter) {
 
 // Separable resampling in double precision: pixel centres at (i + 0.5) / scale,
 // the support widened by the reduction factor, weights normalised over the
-// taps that lie inside the picture. Returns width x height x 3 values, unrounded.
-std::vector<double> referenceResize(const Bitmap& source, ResizeFilter filter, int width, int height) {
+// taps that lie inside the picture. From and to channels values a pixel,
+// row by row, unrounded and unclamped.
+std::vector<double> referenceResize(const std::vector<double>& values, int sourceWidth, int sourceHeight,
+                                    int channels, ResizeFilter filter, int width, int height) {
   auto weightsFor = [&](int sourceSize, int size) {
     std::vector<std::vector<std::pair<int, double>>> all(static_cast<std::size_t>(size));
     const double scale = static_cast<double>(size) / sourceSize;
@@ -64,25 +66,36 @@ std::vector<double> referenceResize(const Bitmap& source, ResizeFilter filter, i
     }
     return all;
   };
-  const auto columns = weightsFor(source.width(), width);
-  const auto rows = weightsFor(source.height(), height);
-  std::vector<double> across(static_cast<std::size_t>(source.height()) * width * 3);
-  for (int y = 0; y < source.height(); ++y)
+  const auto columns = weightsFor(sourceWidth, width);
+  const auto rows = weightsFor(sourceHeight, height);
+  const auto at = [](int y, int rowLength, int x, int channels, int c) {
+    return (static_cast<std::size_t>(y) * rowLength + x) * channels + c;
+  };
+  std::vector<double> across(static_cast<std::size_t>(sourceHeight) * width * channels);
+  for (int y = 0; y < sourceHeight; ++y)
     for (int x = 0; x < width; ++x)
-      for (int c = 0; c < 3; ++c) {
+      for (int c = 0; c < channels; ++c) {
         double v = 0;
-        for (const auto& [j, w] : columns[static_cast<std::size_t>(x)]) v += w * source.row(y)[3 * j + c];
-        across[(static_cast<std::size_t>(y) * width + x) * 3 + c] = v;
+        for (const auto& [j, w] : columns[static_cast<std::size_t>(x)]) v += w * values[at(y, sourceWidth, j, channels, c)];
+        across[at(y, width, x, channels, c)] = v;
       }
-  std::vector<double> out(static_cast<std::size_t>(height) * width * 3);
+  std::vector<double> out(static_cast<std::size_t>(height) * width * channels);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      for (int c = 0; c < 3; ++c) {
+      for (int c = 0; c < channels; ++c) {
         double v = 0;
-        for (const auto& [j, w] : rows[static_cast<std::size_t>(y)])
-          v += w * across[(static_cast<std::size_t>(j) * width + x) * 3 + c];
-        out[(static_cast<std::size_t>(y) * width + x) * 3 + c] = std::clamp(v, 0.0, 255.0);
+        for (const auto& [j, w] : rows[static_cast<std::size_t>(y)]) v += w * across[at(j, width, x, channels, c)];
+        out[at(y, width, x, channels, c)] = v;
       }
+  return out;
+}
+
+std::vector<double> referenceResize(const Bitmap& source, ResizeFilter filter, int width, int height) {
+  std::vector<double> values;
+  for (int y = 0; y < source.height(); ++y)
+    for (int i = 0; i < source.width() * 3; ++i) values.push_back(source.row(y)[i]);
+  std::vector<double> out = referenceResize(values, source.width(), source.height(), 3, filter, width, height);
+  for (double& v : out) v = std::clamp(v, 0.0, 255.0);
   return out;
 }
 
@@ -188,6 +201,50 @@ TEST(ResampleBitmap, FiltersAlphaPremultipliedSoEdgesKeepTheirColour) {
     EXPECT_TRUE(sawPartialAlpha);
     EXPECT_EQ(PixelAt(small, 0, 1)[3], 255);
     EXPECT_EQ(PixelAt(small, 23, 1)[3], 0);
+  }
+}
+
+TEST(ResampleBitmap, ReachesThePremultipliedReferenceOnAPhotographWithAlpha) {
+  // The photograph under an alpha that varies everywhere; the reference weighs
+  // each colour by its alpha in double precision and divides it out again.
+  const Bitmap opaque = photo();
+  Bitmap source = Bitmap::create(opaque.width(), opaque.height(), 4).value();
+  std::vector<double> premultiplied;
+  for (int y = 0; y < opaque.height(); ++y)
+    for (int x = 0; x < opaque.width(); ++x) {
+      const int alpha = 40 + (x * 7 + y * 3) % 216;
+      const std::uint8_t* p = opaque.row(y) + 3 * x;
+      std::uint8_t* q = source.row(y) + 4 * x;
+      for (int c = 0; c < 3; ++c) {
+        q[c] = p[c];
+        premultiplied.push_back(p[c] * alpha / 255.0);
+      }
+      q[3] = static_cast<std::uint8_t>(alpha);
+      premultiplied.push_back(alpha);
+    }
+  for (auto [width, height] : {std::pair{160, 120}, std::pair{40, 30}}) {
+    SCOPED_TRACE(width);
+    const Bitmap result = ValueOrFail(ResampleBitmap(source, ResizeFilter::Lanczos3, whole(width, height)));
+    const std::vector<double> reference = referenceResize(premultiplied, source.width(), source.height(), 4,
+                                                          ResizeFilter::Lanczos3, width, height);
+    double colourError = 0, alphaError = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const double* r = &reference[(static_cast<std::size_t>(y) * width + x) * 4];
+        const std::uint8_t* p = result.row(y) + 4 * x;
+        const double alpha = std::clamp(r[3], 0.0, 255.0);
+        alphaError += (p[3] - alpha) * (p[3] - alpha);
+        for (int c = 0; c < 3; ++c) {
+          const double colour = std::clamp(r[c] * 255.0 / r[3], 0.0, 255.0);
+          colourError += (p[c] - colour) * (p[c] - colour);
+        }
+      }
+    const auto psnr = [&](double sum, int values) {
+      return 10 * std::log10(255.0 * 255.0 * values / std::max(sum, 1e-9));
+    };
+    EXPECT_GE(psnr(colourError, 3 * width * height), 45);
+    EXPECT_GE(psnr(alphaError, width * height), 45);
+    RecordProperty("alpha_colour_" + std::to_string(width), std::to_string(psnr(colourError, 3 * width * height)));
   }
 }
 
