@@ -99,8 +99,11 @@ inline constexpr FormatRow kFormats[] = {
     {Format::Gif, ".gif", {}, {{{0, "GIF87a"}, {0, "GIF89a"}}}, kNoMetadata, true,
      FromModule<Format::Gif>::decode, FromModule<Format::Gif>::probe, nullptr, nullptr, FromModule<Format::Gif>::encode,
      {5, 5, 5}, nullptr, nullptr, "codec_gif"},
+    // PNG: a grainy photograph goes to libdeflate whole, with a filtered copy
+    // and the output beside the picture (106 MB peak for 12 megapixels,
+    // against 57 MB when igzip streams it).
     {Format::Png, ".png", {}, {{{0, "\x89PNG\r\n\x1A\n"}}}, kCameraMetadata, true,
-     DecodePng, ProbePng, ReadPngMetadata, AddPngMetadata, EncodePng, {4, 4, 4}},
+     DecodePng, ProbePng, ReadPngMetadata, AddPngMetadata, EncodePng, {8, 8, 8}},
     // Classic TIFF, then BigTIFF (64-bit offsets), which libtiff reads alike.
     {Format::Tiff, ".tiff", {"tif"},
      {{{0, std::string_view("II*\0", 4)}, {0, std::string_view("MM\0*", 4)}, {0, std::string_view("II+\0", 4)},
