@@ -126,6 +126,15 @@ void PictureOptionsPanel::editScaleOptions() {
   QCheckBox* shrink = checkOf(QT_TRANSLATE_NOOP("PictureOptionsPanel", "只缩小, 不放大"), choices_.shrinkOnly, &dialog);
   QComboBox* filter = comboOf(kFilters, choices_.filter, &dialog);
   Name({{mode, "sizeMode"}, {width, "width"}, {height, "height"}, {edge, "edge"}, {shrink, "shrinkOnly"}, {filter, "filter"}});
+  // Only the sizes the chosen mode reads can be edited.
+  const auto showMode = [=] {
+    const std::string chosen = valueOf(mode);
+    width->setEnabled(chosen == "fit" || chosen == "fill");
+    height->setEnabled(chosen == "fit" || chosen == "fill");
+    edge->setEnabled(chosen == "long-edge" || chosen == "short-edge");
+  };
+  connect(mode, &QComboBox::currentIndexChanged, &dialog, showMode);
+  showMode();
   form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "缩放方式:")), mode);
   form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "宽度:")), width);
   form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "高度:")), height);
@@ -159,6 +168,17 @@ void PictureOptionsPanel::editWatermarkOptions() {
   QCheckBox* shadow = checkOf(QT_TRANSLATE_NOOP("PictureOptionsPanel", "阴影"), choices_.shadow, &dialog);
   Name({{blend, "blend"}, {opacity, "opacity"}, {anchor, "anchor"}, {margin, "margin"}, {percent, "marginPercent"},
         {relative, "relativeSize"}, {outline, "outline"}, {shadow, "shadow"}});
+  // The blend's choices only when it blends; the margin only from an anchor.
+  const auto showBlend = [=] {
+    const bool on = blend->isChecked();
+    for (QWidget* control : std::initializer_list<QWidget*>{opacity, anchor, relative, outline, shadow})
+      control->setEnabled(on);
+    margin->setEnabled(on && !valueOf(anchor).empty());
+    percent->setEnabled(on && !valueOf(anchor).empty());
+  };
+  connect(blend, &QCheckBox::toggled, &dialog, showBlend);
+  connect(anchor, &QComboBox::currentIndexChanged, &dialog, showBlend);
+  showBlend();
   form->addRow(blend);
   form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "不透明度:")), opacity);
   form->addRow(translated(QT_TRANSLATE_NOOP("PictureOptionsPanel", "位置:")), anchor);

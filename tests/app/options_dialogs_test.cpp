@@ -282,5 +282,41 @@ TEST_F(OptionsDialogsTest, APointPickedForAnAnchoredMarkEndsTheAnchor) {
   EXPECT_EQ(edit(Dialog::Watermark, {}, {"anchor"})["anchor"], "");
 }
 
+TEST_F(OptionsDialogsTest, OnlyTheChoicesThatApplyCanBeEdited) {
+  openWindow();
+  struct Case {
+    Dialog dialog;
+    Choices set;
+    std::vector<std::string> enabled, disabled;
+  };
+  const Case cases[] = {
+      {Dialog::Scale, {{"sizeMode", "designed"}}, {"shrinkOnly", "filter"}, {"width", "height", "edge"}},
+      {Dialog::Scale, {{"sizeMode", "fill"}}, {"width", "height"}, {"edge"}},
+      {Dialog::Scale, {{"sizeMode", "short-edge"}}, {"edge"}, {"width", "height"}},
+      {Dialog::Watermark, {{"blend", "0"}}, {"blend"}, {"opacity", "anchor", "margin", "relativeSize", "outline"}},
+      {Dialog::Watermark, {{"blend", "1"}, {"anchor", ""}}, {"opacity", "anchor", "shadow"}, {"margin", "marginPercent"}},
+      {Dialog::Watermark, {{"blend", "1"}, {"anchor", "left"}}, {"margin", "marginPercent"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set.begin()->second);
+    std::map<std::string, bool> seen;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!open || !seen.empty()) return;
+      for (const auto& [name, value] : c.set) SetValue(open->findChild<QWidget*>(QString::fromStdString(name)), value);
+      for (const auto& names : {c.enabled, c.disabled})
+        for (const std::string& name : names)
+          seen[name] = open->findChild<QWidget*>(QString::fromStdString(name))->isEnabled();
+      open->reject();
+    });
+    timer.start();
+    button(c.dialog)->click();
+    for (const std::string& name : c.enabled) EXPECT_TRUE(seen[name]) << name;
+    for (const std::string& name : c.disabled) EXPECT_FALSE(seen[name]) << name;
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::testing
