@@ -181,7 +181,9 @@ TEST(NewFormatsRoundTrip, MetadataTravelsThroughEachFormat) {
   ASSERT_FALSE(camera.metadata().icc.empty());
   for (const Codec& codec : Codecs()) {
     EncodeOptions options;
-    options.lossless = true;  // JPEG XL keeps the profile itself only when the pixels keep their space
+    // JPEG XL gives back the very profile bytes only when the pixels keep their space; lossy files come
+    // with libjxl's own profile of the space they name (jxl_colour_and_boxes_test).
+    options.lossless = true;
     const Bitmap back = RoundTrip(codec, camera, options);
     // Orientation is carried by AVIF's and JPEG XL's own boxes; the rest of the block is the same.
     Bytes expectedExif = camera.metadata().exif;
