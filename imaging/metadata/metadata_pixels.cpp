@@ -92,15 +92,18 @@ bool SameShape(std::int32_t oldWidth, std::int32_t oldHeight, std::int32_t newWi
   return std::llabs(skew) <= std::max(oldWidth, oldHeight);
 }
 
+void CarryMetadataTo(PictureMetadata& metadata, std::int32_t sourceWidth, std::int32_t sourceHeight,
+                     bool wholePicture, std::int32_t resultWidth, std::int32_t resultHeight) {
+  if (metadata.empty()) return;
+  PrepareExiv2();
+  const bool keepThumbnail = wholePicture && SameShape(sourceWidth, sourceHeight, resultWidth, resultHeight);
+  updateExif(metadata, resultWidth, resultHeight, keepThumbnail);
+  updateXmp(metadata, resultWidth, resultHeight);
+}
+
 void CarryMetadata(PictureMetadata metadata, std::int32_t sourceWidth, std::int32_t sourceHeight, bool wholePicture,
                    Bitmap& result) {
-  if (!metadata.empty()) {
-    PrepareExiv2();
-    const bool keepThumbnail =
-        wholePicture && SameShape(sourceWidth, sourceHeight, result.width(), result.height());
-    updateExif(metadata, result.width(), result.height(), keepThumbnail);
-    updateXmp(metadata, result.width(), result.height());
-  }
+  CarryMetadataTo(metadata, sourceWidth, sourceHeight, wholePicture, result.width(), result.height());
   result.metadata() = std::move(metadata);
 }
 

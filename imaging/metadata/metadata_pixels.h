@@ -13,6 +13,10 @@ namespace vantrel::imaging {
 // shape. Everything else is kept as it was, the orientation tag included.
 void CarryMetadata(PictureMetadata metadata, std::int32_t sourceWidth, std::int32_t sourceHeight, bool wholePicture,
                    Bitmap& result);
+// The same update, in place, for a result of the given size that is not at
+// hand as pixels.
+void CarryMetadataTo(PictureMetadata& metadata, std::int32_t sourceWidth, std::int32_t sourceHeight,
+                     bool wholePicture, std::int32_t resultWidth, std::int32_t resultHeight);
 
 // Whether newWidth x newHeight has the shape of oldWidth x oldHeight, allowing
 // for the pixel that truncation takes off each side when scaling by a percentage.

@@ -17,11 +17,19 @@ Status AutoOrient(Bitmap& picture) {
   picture.metadata() = {};
   auto upright = TurnPicture(std::move(picture), orientation);
   if (!upright) return Status::failure(upright.error());
-  SetExifOrientationUpright(metadata.exif);
-  MarkXmpUpright(metadata);
-  CarryMetadata(std::move(metadata), width, height, true, upright.value());
+  MarkMetadataUpright(metadata, width, height, orientation);
+  upright->metadata() = std::move(metadata);
   picture = std::move(upright).value();
   return {};
+}
+
+void MarkMetadataUpright(PictureMetadata& metadata, std::int32_t storedWidth, std::int32_t storedHeight,
+                         int orientation) {
+  SetExifOrientationUpright(metadata.exif);
+  MarkXmpUpright(metadata);
+  const bool sideways = TurnsSideways(orientation);
+  CarryMetadataTo(metadata, storedWidth, storedHeight, true, sideways ? storedHeight : storedWidth,
+                  sideways ? storedWidth : storedHeight);
 }
 
 }  // namespace vantrel::imaging

@@ -12,7 +12,11 @@
 #include "imaging/formats/jpeg/jpeg_codec.h"
 #include "imaging/formats/jpeg/metadata_jpeg.h"
 #include "imaging/operations/crop_bitmap.h"
+#include "imaging/metadata/exif_orientation.h"
+#include "imaging/metadata/metadata_pixels.h"
 #include "imaging/operations/crop_jpeg.h"
+#include "imaging/operations/orientation.h"
+#include "metadata_test_support.h"
 #include "support/orientation_exif.h"
 
 namespace vantrel::imaging {
@@ -99,16 +103,77 @@ TEST(CropJpeg, LeavesToTheWholeDecodeWhatItCannotCutItself) {
                         {0, 0, 4, 4}, false, nullptr));
   EXPECT_FALSE(CropJpeg(jpeg, {64, 0, 4, 4}, false, nullptr)) << "an empty cut-out";
   EXPECT_FALSE(CropJpeg(jpeg, {-1, 0, 4, 4}, false, nullptr)) << "a refused rectangle";
-  // A turned picture: the rectangle is measured on it upright.
+  // Not turned: the stored picture is cut, and its metadata comes along.
   Bytes turned = jpeg;
   PictureMetadata metadata;
   metadata.exif = testing::OrientationExif(6);
   AddJpegMetadata(turned, metadata, nullptr);
-  EXPECT_FALSE(CropJpeg(turned, {0, 0, 4, 4}, true, nullptr));
-  // Not turned: the stored picture is cut, and its metadata comes along.
   auto stored = CropJpeg(turned, {0, 0, 4, 4}, false, nullptr);
   ASSERT_TRUE(stored && stored->ok());
   EXPECT_EQ(stored->value().picture.metadata().exif, metadata.exif);
+}
+
+// The camera fixture's EXIF (thumbnail, pixel size fields), XMP and ICC with
+// its orientation tag set to the given value.
+PictureMetadata cameraMetadata(int orientation) {
+  PictureMetadata metadata = ReadJpegMetadata(testing::MetadataFixture("camera.jpg"));
+  EXPECT_FALSE(metadata.exif.empty() || metadata.xmp.empty() || metadata.icc.empty());
+  Exiv2::ExifData exif;
+  const Exiv2::ByteOrder order =
+      Exiv2::ExifParser::decode(exif, metadata.exif.data(), static_cast<std::uint32_t>(metadata.exif.size()));
+  exif["Exif.Image.Orientation"] = static_cast<std::uint16_t>(orientation);
+  Exiv2::Blob blob;
+  Exiv2::ExifParser::encode(blob, order, exif);
+  metadata.exif.assign(blob.begin(), blob.end());
+  EXPECT_EQ(ExifOrientation(metadata.exif), orientation);
+  return metadata;
+}
+
+// With auto-orient, the rectangle is measured on the picture as shown: the
+// cut-out of the stored region, turned, must be what turning the whole decode
+// and then cutting gives, pixels and metadata (carried as the crop carries it).
+TEST(CropJpeg, ATurnedPictureIsCutAsTurningTheWholeDecodeAndCuttingIt) {
+  constexpr int kShownWide = 157;  // the shown width when the turn is sideways
+  const Cut cuts[] = {
+      {"odd offsets inside", {37, 53, 61, 45}},
+      {"one pixel", {101, 77, 1, 1}},
+      {"top left corner", {0, 0, 9, 7}},
+      {"right edge", {kShownWide - 23, 35, 23, 40}},
+      {"bottom edge, reaching beyond", {19, 120, 70, 500}},
+      {"bottom right, reaching beyond", {130, 140, 500, 500}},
+      {"the whole picture", {0, 0, 1000, 1000}},
+  };
+  for (const int subsampling : {TJSAMP_420, TJSAMP_422}) {
+    SCOPED_TRACE(subsampling == TJSAMP_420 ? "4:2:0" : "4:2:2");
+    const Bytes plain = jpegOf(kWidth, kHeight, subsampling);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      SCOPED_TRACE("orientation " + std::to_string(orientation));
+      Bytes jpeg = plain;
+      AddJpegMetadata(jpeg, cameraMetadata(orientation), nullptr);
+      Bitmap whole = testing::ValueOrFail(DecodePicture(jpeg));
+      ASSERT_TRUE(AutoOrient(whole).ok());
+      for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        Bitmap expected = testing::ValueOrFail(CropBitmap(whole, cut.rect));
+        CarryMetadata(whole.metadata(), whole.width(), whole.height(),
+                      expected.width() == whole.width() && expected.height() == whole.height(), expected);
+        auto got = CropJpeg(jpeg, cut.rect, true, nullptr);
+        ASSERT_TRUE(got.has_value());
+        ASSERT_TRUE(got->ok()) << got->error();
+        JpegCut& jpegCut = got->value();
+        ASSERT_EQ(jpegCut.sourceWidth, whole.width());
+        ASSERT_EQ(jpegCut.sourceHeight, whole.height());
+        Bitmap& picture = jpegCut.picture;
+        EXPECT_TRUE(testing::SamePixels(picture, expected));
+        CarryMetadata(std::move(picture.metadata()), jpegCut.sourceWidth, jpegCut.sourceHeight,
+                      picture.width() == jpegCut.sourceWidth && picture.height() == jpegCut.sourceHeight, picture);
+        EXPECT_EQ(ExifOrientation(picture.metadata().exif), 1);
+        EXPECT_EQ(picture.metadata().exif, expected.metadata().exif);
+        EXPECT_EQ(picture.metadata().xmp, expected.metadata().xmp);
+        EXPECT_EQ(picture.metadata().icc, expected.metadata().icc);
+      }
+    }
+  }
 }
 
 TEST(CropJpeg, AFileCutShortFailsOnlyWhenTheCutOutNeedsTheMissingRows) {
