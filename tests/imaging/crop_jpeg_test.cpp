@@ -45,6 +45,20 @@ struct Source {
   Bytes bytes;
 };
 
+// A progressive file ended after its first scan: libjpeg smooths the blocks
+// whose coefficients are missing, looking at their neighbours.
+Bytes firstScanOnly(Bytes progressive) {
+  std::size_t scans = 0;
+  for (std::size_t i = 2; i + 1 < progressive.size(); ++i)
+    if (progressive[i] == 0xFF && progressive[i + 1] == 0xDA && ++scans == 2) {
+      progressive.resize(i);
+      break;
+    }
+  EXPECT_EQ(scans, 2u);
+  progressive.insert(progressive.end(), {0xFF, 0xD9});
+  return progressive;
+}
+
 std::vector<Source> everyKind() {
   return {
       {"4:4:4", jpegOf(kWidth, kHeight, TJSAMP_444)},
@@ -55,6 +69,8 @@ std::vector<Source> everyKind() {
       {"grey", jpegOf(kWidth, kHeight, TJSAMP_GRAY)},
       {"progressive 4:2:0", jpegOf(kWidth, kHeight, TJSAMP_420, TJFLAG_PROGRESSIVE)},
       {"progressive 4:4:4", jpegOf(kWidth, kHeight, TJSAMP_444, TJFLAG_PROGRESSIVE)},
+      {"progressive 4:2:0, first scan only", firstScanOnly(jpegOf(kWidth, kHeight, TJSAMP_420, TJFLAG_PROGRESSIVE))},
+      {"progressive grey, first scan only", firstScanOnly(jpegOf(kWidth, kHeight, TJSAMP_GRAY, TJFLAG_PROGRESSIVE))},
       {"YCCK", jpegOf(kWidth, kHeight, TJSAMP_420, 0, true)},
   };
 }

@@ -150,21 +150,24 @@ bool run(Session& s, ByteView bytes, JpegOutput output, int width, int height, J
 }
 
 // Rows are skipped by whole iMCU rows only: libjpeg-turbo 2.1 mishandles a
-// skip that ends inside a row group. The margin iMCU above and beside the
-// region is decoded and dropped, since the upsampler sees no neighbours at
-// the edge of what it decodes.
+// skip that ends inside a row group. Two iMCUs of margin above and beside the
+// region are decoded and dropped: the upsampler sees no neighbours at the
+// edge of what it decodes, and the block smoothing of a progressive file
+// whose scans stop early looks two blocks away.
+constexpr int kMarginIMcus = 2;
+
 bool runRegion(Session& s, ByteView bytes, JpegOutput output, int width, int height, const JpegRegion& region,
                JSAMPROW* rows, std::uint8_t* band) {
   if (setjmp(s.jump)) return false;
   if (!start(s, bytes, output, width, height)) return false;
   const int columnsPerIMcu = s.info.max_h_samp_factor * DCTSIZE;
   const int rowsPerIMcu = s.info.max_v_samp_factor * DCTSIZE;
-  const int left = std::max(0, region.x - columnsPerIMcu);
-  const int right = std::min(width, region.x + region.width + columnsPerIMcu);
+  const int left = std::max(0, region.x - kMarginIMcus * columnsPerIMcu);
+  const int right = std::min(width, region.x + region.width + kMarginIMcus * columnsPerIMcu);
   JDIMENSION bandLeft = static_cast<JDIMENSION>(left);
   JDIMENSION bandWidth = static_cast<JDIMENSION>(right - left);
   if (bandWidth < s.info.output_width) jpeg_crop_scanline(&s.info, &bandLeft, &bandWidth);
-  const int top = std::max(0, (region.y / rowsPerIMcu - 1) * rowsPerIMcu);
+  const int top = std::max(0, (region.y / rowsPerIMcu - kMarginIMcus) * rowsPerIMcu);
   if (top > 0) jpeg_skip_scanlines(&s.info, static_cast<JDIMENSION>(top));
   const std::size_t channels = static_cast<std::size_t>(s.info.output_components);
   const std::size_t from = (static_cast<std::size_t>(region.x) - bandLeft) * channels;

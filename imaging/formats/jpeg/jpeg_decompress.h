@@ -40,9 +40,9 @@ struct JpegRegion {
   int height = 0;
 };
 
-// Decodes only the iMCU rows and columns that the region touches, with one
-// iMCU of margin on each side so that the upsampled pixels equal those of
-// the whole decode; rowAt(y) gives the memory of the region's row y. Reading
+// Decodes only the iMCU rows and columns that the region touches, with two
+// iMCUs of margin on each side so that the upsampled and smoothed pixels
+// equal those of the whole decode; rowAt(y) gives the memory of the region's row y. Reading
 // stops after the region's last row: what lies below is never looked at.
 // Warnings are judged as in DecompressJpeg, on the data actually read.
 Status DecompressJpegRegion(ByteView bytes, JpegOutput output, int width, int height, const JpegRegion& region,
