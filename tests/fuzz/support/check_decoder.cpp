@@ -149,10 +149,39 @@ std::string checkJpegRegion(ByteView input, const Bitmap& b) {
 
 // Arithmetic coding may hold a huge valid picture in a few bytes, whose
 // decode costs seconds by design: the JPEG checks leave frames of more than
-// 8 M samples alone, so that a slow input stays a finding.
+// 8 M samples alone, so that a slow input stays a finding. (Their refusal
+// when broken is the hostile-input tests' and FindJpegEnd's.)
 bool arithmeticAndHuge(ByteView input) {
   const imaging::JpegSegments segments = imaging::ReadJpegSegments(input);
   return segments.arithmetic && segments.blocks * 64 > (8u << 20);
+}
+
+// The same for TIFF codings without such a bound (CCITT fax: a blank row of
+// G4 costs a bit): a first directory of another compression than none,
+// PackBits, LZW or deflate, declaring more than 8 M pixels, is left alone.
+// Classic TIFF only.
+bool unboundedTiffAndHuge(ByteView input) {
+  if (input.size() < 8 || !(input[0] == input[1] && (input[0] == 'I' || input[0] == 'M'))) return false;
+  const bool little = input[0] == 'I';
+  const auto get = [&](std::size_t at, int bytes) -> std::uint32_t {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= std::uint32_t{input[at + (little ? i : bytes - 1 - i)]} << (8 * i);
+    return v;
+  };
+  if (get(2, 2) != 42) return false;
+  const std::size_t ifd = get(4, 4);
+  if (ifd + 2 > input.size()) return false;
+  std::uint64_t width = 0, height = 0, compression = 1;
+  for (std::size_t i = 0, n = get(ifd, 2); i < n && ifd + 2 + 12 * (i + 1) <= input.size(); ++i) {
+    const std::size_t entry = ifd + 2 + 12 * i;
+    const std::uint32_t tag = get(entry, 2), value = get(entry + 2, 2) == 3 ? get(entry + 8, 2) : get(entry + 8, 4);
+    if (tag == 256) width = value;
+    if (tag == 257) height = value;
+    if (tag == 259) compression = value;
+  }
+  const bool bounded = compression == 1 || compression == 5 || compression == 8 || compression == 32773 ||
+                       compression == 32946;
+  return !bounded && width * height > (8u << 20);
 }
 
 }  // namespace
@@ -168,7 +197,7 @@ std::string CheckJpegDecode(ByteView input) {
 }
 
 std::string CheckDecoder(std::string_view format, ByteView input) {
-  if (format == "jpeg" && arithmeticAndHuge(input)) return {};
+  if ((format == "jpeg" && arithmeticAndHuge(input)) || (format == "tiff" && unboundedTiffAndHuge(input))) return {};
   if (format == "png")
     if (std::string wrong = CheckPngReaders(input); !wrong.empty()) return wrong;
   auto decoded = decode(format, input);
