@@ -6,6 +6,7 @@
 #include "imaging/formats/codec.h"
 #include "imaging/formats/format_table.h"
 #include "imaging/metadata/metadata_pixels.h"
+#include "imaging/operations/crop_jpeg.h"
 #include "imaging/pixels/flatten.h"
 #include "translation/catalogue.h"
 
@@ -23,6 +24,8 @@ class PipelineOperation final : public Operation {
       convertStep_ = convertStep_ || std::holds_alternative<ConvertParams>(params);
       steps_.push_back(MakeOperation(params, encode));
     }
+    if (const auto* crop = steps.empty() ? nullptr : std::get_if<CropParams>(&steps.front()))
+      firstCrop_ = imaging::CropRect{crop->x, crop->y, crop->width, crop->height};
     if (outputExtension_) outputFormat_ = imaging::FormatForExtension(outputExtension_->substr(1));
   }
 
@@ -51,18 +54,32 @@ class PipelineOperation final : public Operation {
 
   std::optional<std::string> outputExtension() const override { return outputExtension_; }
 
-  // Orientation first, then each step in memory, then one encode.
+  // Orientation first, then each step in memory, then one encode. A first
+  // crop of a JPEG decodes only its cut-out (turned as the whole would be).
   Result<Bytes> transform(const std::string&, imaging::Format format, imaging::KeptBuffer source,
                           imaging::MetadataNotes& notes) const override {
-    auto decoded = DecodeSource(std::move(source), encode_.autoOrient, &notes);
-    if (!decoded) return Result<Bytes>::failure(decoded.error());
-    if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());
-    imaging::Bitmap picture = std::move(decoded).value();
+    imaging::Bitmap picture;
+    std::int32_t sourceWidth = 0, sourceHeight = 0;
+    std::size_t firstStep = 0;
+    auto cut = firstCrop_ ? imaging::CropJpeg(source.bytes(), *firstCrop_, encode_.autoOrient, &notes) : std::nullopt;
+    if (cut) {
+      if (!*cut) return Result<Bytes>::failure(cut->error());
+      picture = std::move(cut->value().picture);
+      sourceWidth = cut->value().sourceWidth;
+      sourceHeight = cut->value().sourceHeight;
+      firstStep = 1;
+    } else {
+      auto decoded = DecodeSource(std::move(source), encode_.autoOrient, &notes);
+      if (!decoded) return Result<Bytes>::failure(decoded.error());
+      picture = std::move(decoded).value();
+      sourceWidth = picture.width();
+      sourceHeight = picture.height();
+    }
+    if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(picture);
     imaging::PictureMetadata metadata = std::move(picture.metadata());
-    const std::int32_t sourceWidth = picture.width(), sourceHeight = picture.height();
-    bool whole = true;
-    for (const auto& step : steps_) {
-      if (const Status done = step->applyToPicture(picture, format, notes, whole); !done)
+    bool whole = picture.width() == sourceWidth && picture.height() == sourceHeight;
+    for (std::size_t i = firstStep; i < steps_.size(); ++i) {
+      if (const Status done = steps_[i]->applyToPicture(picture, format, notes, whole); !done)
         return Result<Bytes>::failure(done.error());
     }
     if (picture.hasAlpha() && !imaging::FormatHoldsAlpha(format)) {
@@ -79,6 +96,7 @@ class PipelineOperation final : public Operation {
 
  private:
   std::vector<std::unique_ptr<Operation>> steps_;
+  std::optional<imaging::CropRect> firstCrop_;
   bool convertStep_ = false;
   std::optional<std::string> outputExtension_;
   std::optional<imaging::Format> outputFormat_;

@@ -6,7 +6,11 @@
 
 #include "batch/operation.h"
 #include "batch/pipeline_operation.h"
+#include "batch/decode_source.h"
 #include "batch/support/fault_fixtures.h"
+#include "imaging/colour/colour_profile.h"
+#include "imaging/metadata/metadata_pixels.h"
+#include "imaging/metadata_test_support.h"
 
 namespace vantrel::testing {
 namespace {
@@ -94,6 +98,58 @@ TEST(Pipeline, OneStepIsByteForByteItsVerb) {
       ASSERT_EQ(r.run(*single, source, r.out("verb")).written, 1u);
       ASSERT_EQ(r.run(*pipeline, source, r.out("run")).written, 1u);
       EXPECT_EQ(ReadFile(r.dir.path() + "/run/photo.pic"), ReadFile(r.dir.path() + "/verb/photo.pic"));
+    }
+  }
+}
+
+// What the steps give on the whole decode: turned, cut, scaled, the metadata
+// carried from the turned picture.
+Bytes OnTheWholeDecode(const Bytes& source, const std::vector<OperationParams>& steps,
+                       const imaging::EncodeOptions& encode) {
+  auto decoded = batch::DecodeSource(source, encode.autoOrient);
+  EXPECT_TRUE(decoded) << decoded.error();
+  imaging::Bitmap picture = std::move(decoded).value();
+  if (!encode.keepMetadata) imaging::ConvertToSrgbBeforeStrip(picture);
+  imaging::PictureMetadata metadata = std::move(picture.metadata());
+  const std::int32_t width = picture.width(), height = picture.height();
+  bool whole = true;
+  imaging::MetadataNotes notes;
+  for (const OperationParams& step : steps)
+    EXPECT_TRUE(batch::MakeOperation(step, encode)->applyToPicture(picture, imaging::Format::Jpeg, notes, whole));
+  if (encode.keepMetadata) imaging::CarryMetadata(std::move(metadata), width, height, whole, picture);
+  auto encoded = imaging::EncodePicture(picture, imaging::Format::Jpeg, encode);
+  EXPECT_TRUE(encoded) << encoded.error();
+  return std::move(encoded).value();
+}
+
+// A first crop of a JPEG decodes only its cut-out; the result is the same
+// bytes as the steps on the whole decode, turned or not, metadata kept or not.
+TEST(Pipeline, AFirstCropOfAJpegGivesWhatTheWholeDecodeGives) {
+  const Bytes camera = imaging::testing::MetadataFixture("camera.jpg");  // orientation 6, 96 x 64
+  const Bytes plain = Gradient(imaging::Format::Jpeg, 203, 157);
+  const std::vector<std::vector<OperationParams>> runs = {
+      {CropParams{.x = 7, .y = 5, .width = 41, .height = 33}, ScaleParams{.keepAspect = true, .percent = 60}},
+      {CropParams{.x = 13, .y = 21, .width = 500, .height = 500}, ScaleParams{.keepAspect = true, .percent = 150}},
+      // Nearly the whole picture's shape, but not all of it: the thumbnail goes.
+      {CropParams{.x = 1, .y = 1, .width = 500, .height = 500}, ScaleParams{.keepAspect = true, .percent = 50}},
+      {CropParams{.x = 0, .y = 0, .width = 500, .height = 500}, ScaleParams{.keepAspect = true, .percent = 50}},
+      {CropParams{.x = 3, .y = 1, .width = 30, .height = 40}, CropParams{.x = 5, .y = 7, .width = 9, .height = 11}},
+  };
+  for (const bool upright : {true, false}) {
+    for (const bool keep : {true, false}) {
+      for (const Bytes* source : {&camera, &plain}) {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+          SCOPED_TRACE(std::string(upright ? "upright " : "stored ") + (keep ? "kept " : "stripped ") +
+                       (source == &camera ? "camera " : "plain ") + std::to_string(i));
+          Runner r;
+          r.encode.autoOrient = upright;
+          r.encode.keepMetadata = keep;
+          const std::string path = r.dir.write("in/photo.jpg", *source);
+          const auto pipeline = batch::MakePipelineOperation(runs[i], std::nullopt, r.encode);
+          ASSERT_EQ(r.run(*pipeline, path, r.out("run")).written, 1u);
+          EXPECT_EQ(ReadFile(r.dir.path() + "/run/photo.jpg"), OnTheWholeDecode(*source, runs[i], r.encode));
+        }
+      }
     }
   }
 }
