@@ -1,6 +1,7 @@
 // Saves a picture of each picker open on a photograph, with a selection being
 // dragged and the watermark placed, for a person to look at. Usage: DIR.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -113,7 +114,9 @@ int main(int argc, char* argv[]) {
     blend.outline = true;
     blend.shadow = true;
     context.blend = blend;
-    context.anchorNote = "位置: 右下";
+    // As the window's options panel words it, in the window's language.
+    context.anchorNote = QCoreApplication::translate("PictureOptionsPanel", "位置:") + ' ' +
+                         QCoreApplication::translate("PictureOptionsPanel", "右下");
     context.left = &left;
     context.top = &top;
     WatermarkPositionWindow window(context, cat);
