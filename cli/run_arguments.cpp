@@ -27,6 +27,19 @@ class StepParsers {
       apps_[i].allow_extras();
       AddVerbOptions(apps_[i], kVerbs[i].verb, kVerbs[i].pictureVerb, given_[i]);
     }
+    runWide_.set_help_flag();
+    AddCommonOptions(runWide_, runWideGiven_);
+    AddPictureOptions(runWide_, PictureVerb::Other, runWideGiven_.picture);
+    AddShapeOptions(runWide_, runWideGiven_.shape);
+  }
+
+  // Whether word is an option about the whole run (metadata, encoding,
+  // destination, run shape, turning upright) rather than about one step.
+  bool isRunWide(const std::string& word) const {
+    if (word.size() < 2 || word[0] != '-' || word == "--") return false;
+    const std::string name = word.substr(0, word.find('='));
+    if (name == "-v" || name == "--verbose" || name == "-h" || name == "--help") return false;
+    return runWide_.get_option_no_throw(name) != nullptr;
   }
 
   // How many of the words after word are its values, by the options of the
@@ -52,6 +65,8 @@ class StepParsers {
                                                    {"watermark", Verb::Watermark, PictureVerb::Watermark}}};
   std::array<CLI::App, 3> apps_;
   std::array<VerbArguments, 3> given_;
+  CLI::App runWide_;
+  VerbArguments runWideGiven_;
 };
 
 // One step read as its single command would read it, with the run's common
@@ -111,6 +126,14 @@ Result<Command> ParseRunArguments(const std::vector<std::string>& args) {
         steps.back().push_back(*++it);
     }
   }
+
+  // Only the options before the first step and those of the last one reach the
+  // run; one inside an earlier step would be dropped without a word.
+  for (std::size_t i = 0; i + 1 < steps.size(); ++i)
+    for (std::size_t w = 1; w < steps[i].size(); w += 1 + parsers.valuesAfter(steps[i][w], steps[i].front()))
+      if (parsers.isRunWide(steps[i][w]))
+        return Result<Command>::failure(steps[i].front() + ": " + steps[i][w].substr(0, steps[i][w].find('=')) +
+                                        Tr(" 对整个运行有效, 请写在第一个步骤之前或最后一个步骤里"));
 
   Command run;
   bool verbose = false;

@@ -61,7 +61,7 @@ std::string UnknownColourMessage(const std::string& text) {
 
 }  // namespace
 
-void AddVerbOptions(CLI::App& app, Verb verb, PictureVerb pictureVerb, VerbArguments& given) {
+void AddCommonOptions(CLI::App& app, VerbArguments& given) {
   AddFlag(app, "-h,--help", given.help);
   AddValues(app, "-o,--output", 1, given.output);
   AddValues(app, "-j,--jobs", 1, given.jobs);
@@ -72,6 +72,10 @@ void AddVerbOptions(CLI::App& app, Verb verb, PictureVerb pictureVerb, VerbArgum
   AddValues(app, "--quality", 1, given.quality);
   AddFlag(app, "--lossless", given.lossless);
   AddValues(app, "--effort", 1, given.effort);
+}
+
+void AddVerbOptions(CLI::App& app, Verb verb, PictureVerb pictureVerb, VerbArguments& given) {
+  AddCommonOptions(app, given);
   for (const VerbOption& option : kVerbOptions)
     if (option.verb == verb) AddValues(app, option.names, option.count, given.*option.given);
   AddPictureOptions(app, pictureVerb, given.picture);

@@ -24,6 +24,8 @@ struct VerbArguments {
   std::vector<std::string> entries;
 };
 
+// Adds the options every verb has (output, jobs, quiet, metadata, encoding).
+void AddCommonOptions(CLI::App& app, VerbArguments& given);
 // Adds the common options, the verb's own, the picture and the shape options, and the sources.
 void AddVerbOptions(CLI::App& app, Verb verb, PictureVerb pictureVerb, VerbArguments& given);
 // Reads the common options into command; a value that does not parse leaves the reason in values.

@@ -239,6 +239,46 @@ TEST(Arguments, RunStepsTakeTheSameHabits) {
   EXPECT_EQ(wrongTo.error(), "--to 不是支持的格式: psd");
 }
 
+TEST(Arguments, RunRefusesARunWideOptionInsideAnEarlierStep) {
+  // Such an option would reach no step: the run takes the leading ones and the last step's.
+  const struct {
+    std::vector<const char*> earlierStep;
+    const char* message;  // empty: taken
+  } cases[] = {
+      {{"--strip"}, "crop: --strip 对整个运行有效, 请写在第一个步骤之前或最后一个步骤里"},
+      {{"-q"}, "crop: -q 对整个运行有效, 请写在第一个步骤之前或最后一个步骤里"},
+      {{"--quality=70"}, "crop: --quality 对整个运行有效, 请写在第一个步骤之前或最后一个步骤里"},
+      {{"-o", "/elsewhere"}, "crop: -o 对整个运行有效, 请写在第一个步骤之前或最后一个步骤里"},
+      {{"--on-exists", "skip"}, "crop: --on-exists 对整个运行有效, 请写在第一个步骤之前或最后一个步骤里"},
+      {{"--auto-orient"}, "crop: --auto-orient 对整个运行有效, 请写在第一个步骤之前或最后一个步骤里"},
+      {{"-v"}, ""},            // about the whole run wherever it stands
+      {{"--ext", "png"}, ""},  // the step's own
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> args{"run", "crop", "--rect", "0", "0", "5", "5"};
+    args.insert(args.end(), c.earlierStep.begin(), c.earlierStep.end());
+    args.insert(args.end(), {"--then", "scale", "--percent", "50", "--strip", "-o", "/out", "a.jpg"});
+    SCOPED_TRACE(c.earlierStep.front());
+    auto run = parse(args);
+    if (*c.message) {
+      ASSERT_FALSE(run);
+      EXPECT_EQ(run.error(), c.message);
+    } else {
+      EXPECT_TRUE(run) << run.error();
+    }
+  }
+  // The same options before the first step or in the last are taken, and the
+  // value of a step's option that looks like one is still a value.
+  auto leading = parse({"run", "--strip", "-q", "crop", "--rect", "0", "0", "5", "5", "--then", "watermark", "--at",
+                        "0", "0", "--text", "--strip", "--quality", "70", "-o", "/out", "a.jpg"});
+  ASSERT_TRUE(leading) << leading.error();
+  EXPECT_FALSE(leading->request.encode.keepMetadata);
+  EXPECT_EQ(leading->request.encode.jpegQuality, 70);
+  auto valueLikeAnOption = parse({"run", "watermark", "--at", "0", "0", "--text", "--strip", "--then", "scale",
+                                  "--percent", "50", "-o", "/out", "a.jpg"});
+  EXPECT_TRUE(valueLikeAnOption) << valueLikeAnOption.error();
+}
+
 TEST(Arguments, RunTakesTheValuesOfOptionsAsValuesWhateverTheySay) {
   // A common option's value that is a verb's name, and a step's that is --then or --to.
   auto named = parse({"run", "--name", "scale", "crop", "--rect", "0", "0", "5", "5", "-o", "/out", "a.jpg"});
