@@ -39,30 +39,30 @@ struct JxlFile {
 };
 
 // The file as libjxl writes it, a flat picture of one colour.
-Bytes Write(const JxlFile& spec) {
+Bytes Write(const JxlFile& wanted) {
   JxlEncoderPtr encoder = JxlEncoderMake(nullptr);
   JxlBasicInfo info;
   JxlEncoderInitBasicInfo(&info);
   info.xsize = info.ysize = kSide;
   info.bits_per_sample = 8;
-  info.uses_original_profile = spec.lossless ? JXL_TRUE : JXL_FALSE;
+  info.uses_original_profile = wanted.lossless ? JXL_TRUE : JXL_FALSE;
   EXPECT_EQ(JxlEncoderSetBasicInfo(encoder.get(), &info), JXL_ENC_SUCCESS);
   JxlColorEncoding colour;
   JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
-  if (spec.colour) colour = *spec.colour;
+  if (wanted.colour) colour = *wanted.colour;
   EXPECT_EQ(JxlEncoderSetColorEncoding(encoder.get(), &colour), JXL_ENC_SUCCESS);
-  if (!spec.boxesAfter.empty()) {
+  if (!wanted.boxesAfter.empty()) {
     EXPECT_EQ(JxlEncoderUseContainer(encoder.get(), JXL_TRUE), JXL_ENC_SUCCESS);
     EXPECT_EQ(JxlEncoderUseBoxes(encoder.get()), JXL_ENC_SUCCESS);
   }
   JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
-  if (spec.lossless) JxlEncoderSetFrameLossless(settings, JXL_TRUE);
+  if (wanted.lossless) JxlEncoderSetFrameLossless(settings, JXL_TRUE);
   Bytes pixels;
   for (int i = 0; i < kSide * kSide; ++i)
-    for (int c = 0; c < 3; ++c) pixels.push_back(static_cast<std::uint8_t>(spec.fill[c]));
+    for (int c = 0; c < 3; ++c) pixels.push_back(static_cast<std::uint8_t>(wanted.fill[c]));
   const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
   EXPECT_EQ(JxlEncoderAddImageFrame(settings, &format, pixels.data(), pixels.size()), JXL_ENC_SUCCESS);
-  for (const auto& box : spec.boxesAfter)
+  for (const auto& box : wanted.boxesAfter)
     EXPECT_EQ(JxlEncoderAddBox(encoder.get(), box.type, box.contents.data(), box.contents.size(),
                                box.compressed ? JXL_TRUE : JXL_FALSE),
               JXL_ENC_SUCCESS);
