@@ -46,15 +46,17 @@ std::optional<imaging::Format> SourceFormatOf(const std::string& path) {
   return row ? std::optional(row->format) : std::nullopt;
 }
 
-std::string CaptureDateOf(const std::string& path) {
-  if (auto date = imaging::ReadCaptureDate(path)) return *date;
+Result<std::string> CaptureDateOf(const std::string& path) {
+  auto date = imaging::ReadCaptureDate(path);
+  if (!date) return Result<std::string>::failure(date.error());
+  if (date.value()) return *date.value();
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return "00000000-000000";
+  if (::stat(path.c_str(), &st) != 0) return std::string("00000000-000000");
   std::tm local {};
   ::localtime_r(&st.st_mtime, &local);
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
+  return std::string(text);
 }
 
 }  // namespace vantrel::batch

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "common/result.h"
 #include "imaging/formats/codec_types.h"
 
 namespace vantrel::batch {
@@ -15,7 +16,8 @@ std::optional<imaging::PictureSize> ProbeSourceSize(const std::string& path);
 std::optional<imaging::Format> SourceFormatOf(const std::string& path);
 
 // The capture date for {date}: the EXIF date, else the file's modification
-// time (local time), as YYYYMMDD-HHMMSS.
-std::string CaptureDateOf(const std::string& path);
+// time (local time), as YYYYMMDD-HHMMSS; a failure when the metadata could
+// not be read for want of the metadata module.
+Result<std::string> CaptureDateOf(const std::string& path);
 
 }  // namespace vantrel::batch

@@ -99,7 +99,11 @@ Result<std::string> resultPathBelow(const std::string& path, std::uint32_t relat
     fields.width = size->width;
     fields.height = size->height;
   }
-  if (pattern->usesDate()) fields.date = CaptureDateOf(path);
+  if (pattern->usesDate()) {
+    auto date = CaptureDateOf(path);
+    if (!date) return date;
+    fields.date = std::move(date).value();
+  }
   auto stem = pattern->expand(fields);
   if (!stem) return stem;
   const std::string extension = ExtensionOf(fileName);

@@ -1,29 +1,17 @@
 #include "imaging/metadata/metadata_orientation.h"
 
-#include <string>
+#include <string_view>
 
-#include "imaging/metadata/metadata_exiv2.h"
-#include "imaging/metadata/metadata_exiv2_include.h"
+#include "imaging/metadata/metadata_module.h"
 
 namespace vantrel::imaging {
 
 void MarkXmpUpright(PictureMetadata& metadata) {
-  if (metadata.xmp.empty()) return;
-  const std::string text(metadata.xmp.begin(), metadata.xmp.end());
-  if (text.find("Orientation") == std::string::npos) return;
-  PrepareExiv2();
-  try {
-    Exiv2::XmpData xmp;
-    if (Exiv2::XmpParser::decode(xmp, text) != 0) return;
-    auto it = xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation"));
-    if (it == xmp.end()) return;
-    it->setValue("1");
-    std::string packet;
-    if (Exiv2::XmpParser::encode(packet, xmp) != 0) return;
-    metadata.xmp.assign(packet.begin(), packet.end());
-  } catch (const std::exception&) {
-    // XMP readers take the EXIF tag first; the stale field is left as it came.
-  }
+  const std::string_view text(reinterpret_cast<const char*>(metadata.xmp.data()), metadata.xmp.size());
+  if (text.find("Orientation") == text.npos) return;
+  // Without the module the stale field is left as it came: XMP readers take
+  // the EXIF tag first.
+  if (auto module = LoadMetadataModule()) module.value()->markXmpUpright(metadata);
 }
 
 }  // namespace vantrel::imaging

@@ -12,6 +12,7 @@
 
 #include "cli/support/run_program.h"
 #include "imaging/formats/codec.h"
+#include "imaging/metadata_test_support.h"
 #include "support/temp_dir.h"
 
 namespace vantrel::cli {
@@ -80,6 +81,54 @@ TEST(ModuleLoading, AModuleThatCannotLoadFailsOnlyThePicturesThatNeedIt) {
           << failed.errors;
     }
   }
+}
+
+// exiv2 is the module metadata: runs that rewrite no EXIF or XMP never load
+// it, and without it the EXIF of a cut picture is dropped with a note naming
+// the module, while a name made from the capture date fails the picture.
+TEST(ModuleLoading, WithoutTheMetadataModuleOnlyRunsThatRewriteOrReadMetadataAreTouched) {
+  testing::TempDir installed;
+  const fs::path program = installed.file("bin/vantrel-batch");
+  fs::copy_file(testing::kProgram, program);
+  fs::create_directories((program.parent_path() / VANTREL_INSTALLED_MODULE_DIR).lexically_normal());
+  const std::string camera = installed.write("in/camera.jpg", imaging::testing::MetadataFixture("camera.jpg"));
+  const imaging::Bitmap picture = imaging::Bitmap::create(8, 8, 3).value();
+  const std::string plain = installed.write("in/plain.jpg", imaging::EncodePicture(picture, imaging::Format::Jpeg).value());
+  const std::string missing = "metadata 模块无法载入: ";
+
+  struct Case {
+    std::string arguments;
+    std::string result;  // below the destination
+    bool exifKept;       // camera.jpg's camera fields in the result
+    bool noted;          // "EXIF could not be updated" with the module's reason
+  } cases[] = {
+      {"crop --rect 0 0 8 8 -q -o OUT " + plain, "plain.jpg", false, false},
+      {"crop --rect 0 0 50 40 -q --strip -o OUT " + camera, "camera.jpg", false, false},
+      {"convert --to png -q -o OUT " + camera, "camera.png", true, false},
+      {"crop --rect 0 0 50 40 -q -o OUT " + camera, "camera.jpg", false, true},
+      {"scale --percent 50 -q -o OUT " + camera, "camera.jpg", false, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const std::string out = installed.file("out" + std::to_string(++n));
+    std::string arguments = c.arguments;
+    arguments.replace(arguments.find("OUT"), 3, out);
+    const Outcome outcome = run(program.string(), arguments, installed);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors.find(missing) != std::string::npos, c.noted) << outcome.errors;
+    if (c.noted) {
+      EXPECT_NE(outcome.errors.find("EXIF 数据无法更新, 已丢弃"), std::string::npos) << outcome.errors;
+    }
+    const auto read = imaging::testing::ReadWithExiv2(testing::ReadFile(out + "/" + c.result));
+    EXPECT_EQ(read.field("Exif.Image.Make"), c.exifKept ? "Vantrel Optics" : "");
+  }
+
+  const Outcome dated =
+      run(program.string(), "convert --to png -q --name '{date}' -o " + installed.file("dated") + " " + camera, installed);
+  EXPECT_NE(dated.status, 0);
+  EXPECT_NE(dated.errors.find(missing), std::string::npos) << dated.errors;
+  EXPECT_FALSE(fs::exists(installed.file("dated")) && !fs::is_empty(installed.file("dated")));
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "common/bytes.h"
-#include "imaging/metadata/metadata_exiv2.h"
-#include "imaging/metadata/metadata_exiv2_include.h"
+#include "imaging/metadata/exiv2/metadata_exiv2.h"
+#include "imaging/metadata/exiv2/metadata_exiv2_include.h"
 
 namespace vantrel::imaging::testing {
 

@@ -6,8 +6,8 @@
 
 #include "imaging/metadata/metadata_blocks.h"
 #include "imaging/metadata/metadata_exif_check.h"
-#include "imaging/metadata/metadata_exiv2.h"
-#include "imaging/metadata/metadata_exiv2_include.h"
+#include "imaging/metadata/exiv2/metadata_exiv2.h"
+#include "imaging/metadata/exiv2/metadata_exiv2_include.h"
 #include "translation/catalogue.h"
 
 namespace vantrel::imaging {

@@ -1,6 +1,6 @@
-#include "imaging/metadata/metadata_exiv2.h"
+#include "imaging/metadata/exiv2/metadata_exiv2.h"
 
-#include "imaging/metadata/metadata_exiv2_include.h"
+#include "imaging/metadata/exiv2/metadata_exiv2_include.h"
 
 #include <mutex>
 
