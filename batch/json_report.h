@@ -25,6 +25,7 @@ class JsonLinesReport final : public RunObserver {
   void pictureFinished(std::size_t done, std::size_t total) override;
   void pictureFailed(const PictureFailure& failure) override;
   void workDone(double pictures, std::size_t total) override;
+  bool followsWork() const override { return next_ && next_->followsWork(); }
   void pictureRecorded(const PictureRecord& record) override;
 
   // The line for one record, without its newline.

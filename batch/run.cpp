@@ -212,7 +212,7 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
   const int workers = workerCount(request.jobs, work.size());
   {
     std::optional<ProgressTicker> ticker;
-    if (observer) ticker.emplace(progress, kTickInterval);
+    if (observer && observer->followsWork()) ticker.emplace(progress, kTickInterval);
     std::vector<std::thread> threads;
     for (int i = 1; i < workers; ++i) threads.emplace_back(worker);
     worker();

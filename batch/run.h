@@ -62,6 +62,9 @@ class RunObserver {
   // least 20 times a second during a run and with every finished picture,
   // never decreasing, so that a progress bar can move between pictures.
   virtual void workDone(double /*pictures*/, std::size_t /*total*/) {}
+  // Whether workDone is listened to at all: for an observer that draws
+  // nothing from it the run starts no thread to tell it.
+  virtual bool followsWork() const { return true; }
   // Once per picture, as soon as its fate is known, from any worker: unlike
   // the calls above, these may come from several threads at once.
   virtual void pictureRecorded(const PictureRecord& /*record*/) {}

@@ -24,6 +24,8 @@ class TerminalObserver final : public batch::RunObserver {
 
   void pictureFinished(std::size_t done, std::size_t total) override;
   void pictureRecorded(const batch::PictureRecord& record) override;
+  // The bar moves with finished pictures only.
+  bool followsWork() const override { return false; }
   // Ends the bar's line when the run stopped short of its end, so that what
   // is printed next starts a line of its own.
   void finish();

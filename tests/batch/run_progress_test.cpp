@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -82,6 +83,49 @@ TEST(RunProgress, NoObserverNoTicker) {
   request.destination = dir.path();
   request.entries.push_back(dir.write("a.pic", "x"));
   EXPECT_EQ(RunOperation(request, SlowOperation()).written, 1u);
+}
+
+std::size_t threadsOfThisProcess() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// Counts the process's threads while it works, slowly enough for ticks.
+class CountingOperation final : public Operation {
+ public:
+  std::optional<std::string> outputExtension() const override { return ".out"; }
+  Result<Bytes> transform(const std::string&, imaging::Format, imaging::KeptBuffer source,
+                          imaging::MetadataNotes&) const override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    threadsWhileWorking = threadsOfThisProcess();
+    return std::move(source).release();
+  }
+  std::string completionText() const override { return "完成"; }
+  mutable std::size_t threadsWhileWorking = 0;
+};
+
+// Like the command line's: draws from finished pictures only.
+class FinishedOnlyObserver final : public RunObserver {
+ public:
+  void workDone(double, std::size_t) override { callers.push_back(std::this_thread::get_id()); }
+  bool followsWork() const override { return false; }
+  std::vector<std::thread::id> callers;
+};
+
+TEST(RunProgress, ARunOfOnePictureForAnObserverThatIgnoresTicksStartsNoThread) {
+  TempDir dir;
+  RunRequest request;
+  request.mode = SourceMode::Files;
+  request.destination = dir.path();
+  request.entries.push_back(dir.write("a.pic", "x"));
+  const std::size_t before = threadsOfThisProcess();
+  CountingOperation operation;
+  FinishedOnlyObserver observer;
+  EXPECT_EQ(RunOperation(request, operation, &observer).written, 1u);
+  EXPECT_EQ(operation.threadsWhileWorking, before);
+  ASSERT_FALSE(observer.callers.empty());
+  for (const auto& caller : observer.callers) EXPECT_EQ(caller, std::this_thread::get_id());
 }
 
 }  // namespace
