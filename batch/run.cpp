@@ -8,12 +8,14 @@
 #include <set>
 #include <thread>
 
+#include "batch/idle_workers.h"
 #include "batch/operation.h"
 #include "batch/picture_probe.h"
 #include "batch/prepare_run.h"
 #include "batch/run_memory.h"
 #include "batch/run_plan.h"
 #include "batch/run_progress.h"
+#include "imaging/formats/lent_workers.h"
 #include "imaging/pixels/abandon.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "platform/files/atomic_write.h"
@@ -84,9 +86,12 @@ void record(RunObserver* observer, const PlannedPicture& picture, PictureRecord:
   observer->pictureRecorded(entry);
 }
 
-int workerCount(int requested, std::size_t work) {
-  int count = requested > 0 ? requested : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count), std::max<std::size_t>(work, 1)));
+int threadCount(int requested) {
+  return requested > 0 ? requested : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+int workerCount(int threads, std::size_t work) {
+  return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), std::max<std::size_t>(work, 1)));
 }
 
 RunReport runOrRefuse(Result<PreparedRun> prepared, RunObserver* observer, const std::atomic<bool>* cancel) {
@@ -144,9 +149,13 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
   std::mutex foldersLock;
   std::set<std::string> writtenFolders;  // below the destination, with their parents
   std::atomic<std::size_t> next{0};
+  const int threads = threadCount(request.jobs);
+  const int workers = workerCount(threads, work.size());
+  IdleWorkers idle(threads, workers);
   auto worker = [&] {
     const imaging::BufferReuse reuse;
     imaging::AbandonWatch watch(cancel);
+    const imaging::LendWorkers lend(idle.lent());
     std::vector<std::pair<std::size_t, std::string>> written;
     for (std::size_t w; (w = next.fetch_add(1)) < work.size();) {
       const std::size_t index = work[w];
@@ -207,9 +216,9 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
       if (Status flushed = files::FlushFile(path); !flushed)
         progress.lost(index, pictures[index].source, flushed.error());
     }
+    idle.serve();
   };
 
-  const int workers = workerCount(request.jobs, work.size());
   {
     std::optional<ProgressTicker> ticker;
     if (observer && observer->followsWork()) ticker.emplace(progress, kTickInterval);

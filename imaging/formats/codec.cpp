@@ -2,6 +2,7 @@
 
 #include "imaging/colour/colour_profile.h"
 #include "imaging/formats/format_table.h"
+#include "imaging/formats/lent_workers.h"
 #include "translation/catalogue.h"
 
 namespace vantrel::imaging {
@@ -54,7 +55,9 @@ Result<Bytes> EncodePicture(const Bitmap& bitmap, Format format, const EncodeOpt
   const FormatRow* row = FindFormat(format);
   if (!row) return Result<Bytes>::failure(Tr("未知的目标格式"));
   if (!row->writable()) return Result<Bytes>::failure(Tr("不能写入 ") + std::string(row->extension.substr(1)) + Tr(" 格式, 只能读取"));
-  auto encoded = row->encode(bitmap, options);
+  EncodeOptions lent = options;
+  if (!lent.lentWorkers) lent.lentWorkers = CurrentLentWorkers();
+  auto encoded = row->encode(bitmap, lent);
   if (encoded && options.keepMetadata) AddMetadata(encoded.value(), format, bitmap.metadata(), notes);
   return encoded;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "imaging/formats/borrowed_threads.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/metadata/exif_orientation.h"
 #include "imaging/metadata/metadata_blocks.h"
@@ -20,6 +21,9 @@ namespace {
 
 // The speed chosen by measurement with the chosen encoder.
 constexpr int kDefaultSpeed = 6;
+// Without row-based threads aom gains nothing from more than this (one 12 MP
+// picture: 4.0 s on one thread, 1.7 s on three or four, 2.1 s on six).
+constexpr int kMostAomThreads = 4;
 
 avifCodecChoice choiceOf(Av1Encoder encoder) {
   switch (encoder) {
@@ -238,7 +242,13 @@ Result<Bytes> EncodeAvifWith(Av1Encoder av1, const Bitmap& bitmap, const EncodeO
   if (!encoder) return Result<Bytes>::failure(Tr("AVIF 编码器无法启动"));
   // SVT-AV1 has no lossless mode; aom does.
   encoder->codecChoice = options.lossless ? AVIF_CODEC_CHOICE_AOM : choiceOf(av1);
-  encoder->maxThreads = std::max(1, options.threads);
+  // Idle workers of the run lend aom their share. Its row-based threads
+  // would change the bytes from those one thread writes; without them (tiles,
+  // the loop filters) a picture comes out the same whatever it was lent.
+  const bool aom = encoder->codecChoice == AVIF_CODEC_CHOICE_AOM;
+  const BorrowedThreads threads(options, aom ? kMostAomThreads : 1);
+  encoder->maxThreads = threads.threads();
+  if (aom && encoder->maxThreads > 1) avifEncoderSetCodecSpecificOption(encoder.get(), "row-mt", "0");
   encoder->speed = AvifSpeedForEffort(options.effort);
   const int quantizer = options.lossless ? 0 : AvifQuantizerForQuality(options.avifQuality);
   encoder->minQuantizer = encoder->maxQuantizer = quantizer;

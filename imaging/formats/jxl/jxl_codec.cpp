@@ -266,6 +266,13 @@ Status addMetadata(JxlEncoder* encoder, const PictureMetadata& metadata) {
   return {};
 }
 
+// libjxl's parallel loops on the run's idle workers.
+JxlParallelRetCode onLentWorkers(void* lent, void* opaque, JxlParallelRunInit start, JxlParallelRunFunction work,
+                                 std::uint32_t begin, std::uint32_t end) {
+  const auto* workers = static_cast<const LentWorkers*>(lent);
+  return workers->parallelFor(workers->run, opaque, start, work, begin, end);
+}
+
 }  // namespace
 
 float JxlDistanceForQuality(int quality) {
@@ -299,11 +306,14 @@ Result<Bytes> EncodeJxl(const Bitmap& bitmap, const EncodeOptions& options) {
   JxlEncoderPtr owned = JxlEncoderMake(nullptr);
   if (!owned) return Result<Bytes>::failure(Tr("JPEG XL 编码器无法启动"));
   JxlEncoder* encoder = owned.get();
-  // Without a runner libjxl works on the calling thread alone.
+  // Without a runner libjxl works on the calling thread alone. Its output is
+  // the same whatever the number of threads.
   JxlThreadParallelRunnerPtr runner;
   if (options.threads > 1) {
     runner = JxlThreadParallelRunnerMake(nullptr, static_cast<std::size_t>(options.threads));
     JxlEncoderSetParallelRunner(encoder, JxlThreadParallelRunner, runner.get());
+  } else if (options.lentWorkers) {
+    JxlEncoderSetParallelRunner(encoder, onLentWorkers, const_cast<LentWorkers*>(options.lentWorkers));
   }
   const float distance = options.lossless ? 0.0f : JxlDistanceForQuality(options.jxlQuality);
   const bool lossless = distance == 0.0f;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "imaging/formats/borrowed_threads.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/metadata/metadata_blocks.h"
 #include "translation/catalogue.h"
@@ -199,7 +200,9 @@ Result<Bytes> EncodeWebp(const Bitmap& bitmap, const EncodeOptions& options) {
   config.lossless = options.lossless ? 1 : 0;
   // Lossless means every pixel back as it was, under full transparency too.
   config.exact = options.lossless ? 1 : 0;
-  config.thread_level = options.threads > 1 ? 1 : 0;
+  // libwebp's threaded level takes one more thread.
+  const BorrowedThreads threads(options, 2);
+  config.thread_level = threads.threads() > 1 ? 1 : 0;
   if (!WebPValidateConfig(&config)) return Result<Bytes>::failure(Tr("WebP 编码参数无效"));
 
   WebPPicture picture;

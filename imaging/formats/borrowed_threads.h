@@ -1,0 +1,31 @@
+#pragma once
+#include <algorithm>
+
+#include "imaging/formats/codec_types.h"
+
+namespace vantrel::imaging {
+
+// The threads a codec that starts its own may use for one picture: the
+// options' threads, or 1 and the share of the run's idle workers it borrows
+// for as long as this object lives.
+class BorrowedThreads {
+ public:
+  BorrowedThreads(const EncodeOptions& options, int wanted)
+      : lent_(options.threads <= 1 ? options.lentWorkers : nullptr),
+        extra_(lent_ ? lent_->borrow(lent_->run, std::max(wanted - 1, 0)) : 0),
+        threads_(lent_ ? 1 + extra_ : std::max(options.threads, 1)) {}
+  ~BorrowedThreads() {
+    if (extra_ > 0) lent_->giveBack(lent_->run, extra_);
+  }
+  BorrowedThreads(const BorrowedThreads&) = delete;
+  BorrowedThreads& operator=(const BorrowedThreads&) = delete;
+
+  int threads() const { return threads_; }
+
+ private:
+  const LentWorkers* lent_;
+  int extra_;
+  int threads_;
+};
+
+}  // namespace vantrel::imaging
