@@ -34,6 +34,7 @@ constexpr const char* kKeptExisting = translation::TrLater("结果已存在, 跳
 struct Written {
   std::string path;
   std::size_t bytes = 0;
+  bool onDisk = false;  // synced before it took its name: nothing to wait for at the end
 };
 
 std::string folderOf(const std::string& path) {
@@ -60,7 +61,7 @@ Status writeResult(const PlannedPicture& picture, const std::string& destination
     if (claimed) written.path = std::move(claimed).value();
     else status = Status::failure(claimed.error());
   } else {
-    status = files::WriteFileAtomically(picture.output, bytes.bytes());
+    status = files::WriteFileAtomically(picture.output, bytes.bytes(), &written.onDisk);
     written.path = picture.output;
   }
   return status;
@@ -206,7 +207,7 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
           for (; folder.size() > request.destination.size(); folder = folderOf(folder))
             if (!writtenFolders.insert(folder).second) break;
         }
-        written.push_back({index, std::move(result.path)});
+        if (!result.onDisk) written.push_back({index, std::move(result.path)});
       }
       progress.finished(index, pictures[index].source, status, std::move(notes));
     }

@@ -143,7 +143,8 @@ NewFile writeNewFile(const std::string& path, ByteView bytes, int& error, Name n
 
 }  // namespace
 
-Status WriteFileAtomically(const std::string& path, ByteView bytes) {
+Status WriteFileAtomically(const std::string& path, ByteView bytes, bool* dataOnDisk) {
+  if (dataOnDisk) *dataOnDisk = false;
   // A new file is named in one step; replacing one takes the named temporary.
   int newError = 0;
   switch (writeNewFile(path, bytes, newError, [&](int fd) { return nameUnnamed(fd, path); })) {
@@ -171,6 +172,7 @@ Status WriteFileAtomically(const std::string& path, ByteView bytes) {
   if (::close(fd) != 0 && ok) {
     return failed(path, errno);
   }
+  if (dataOnDisk) *dataOnDisk = ok && replacing;
   return ok ? Status{} : failed(path, error);
 }
 

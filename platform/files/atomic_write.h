@@ -14,8 +14,10 @@ namespace vantrel::files {
 // we may set them) and the new data is on disk before the rename; a new file
 // gets 0666 & ~umask and its write-back is started, to be waited for with
 // FlushFile. A failure at any point leaves no partial file behind and
-// leaves an existing file at path as it was.
-Status WriteFileAtomically(const std::string& path, ByteView bytes);
+// leaves an existing file at path as it was. dataOnDisk, when given, says
+// whether the data already is on disk (a replaced file's), so that FlushFile
+// would find nothing to wait for; the folder still needs FlushFolder.
+Status WriteFileAtomically(const std::string& path, ByteView bytes, bool* dataOnDisk = nullptr);
 
 // Writes bytes as a new file under the first free one of path,
 // "name (2).ext", "name (3).ext", ...: the finished file (unnamed or

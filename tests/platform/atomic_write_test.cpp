@@ -150,5 +150,20 @@ TEST(AtomicWrite, FlushingWaitsForWrittenFilesAndFolders) {
   EXPECT_FALSE(FlushFolder(dir.path() + "/a.png/x"));
 }
 
+// The run waits at its end only for files whose data is not yet on disk: a
+// replaced file's was synced before the rename, a new file's only started.
+TEST(AtomicWrite, SaysWhetherTheDataIsOnDiskAlready) {
+  testing::TempDir dir;
+  const std::string path = dir.path() + "/a.png";
+  bool onDisk = true;
+  ASSERT_TRUE(WriteFileAtomically(path, Bytes(1000, 1), &onDisk));
+  EXPECT_FALSE(onDisk) << "new";
+  ASSERT_TRUE(WriteFileAtomically(path, Bytes(1000, 2), &onDisk));
+  EXPECT_TRUE(onDisk) << "replaced";
+  EXPECT_EQ(testing::ReadFile(path), Bytes(1000, 2));
+  EXPECT_FALSE(WriteFileAtomically(dir.path() + "/missing/b.png", Bytes(10, 3), &onDisk));
+  EXPECT_FALSE(onDisk) << "failed";
+}
+
 }  // namespace
 }  // namespace vantrel::files
