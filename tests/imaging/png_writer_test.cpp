@@ -124,25 +124,47 @@ TEST(PngWriter, AnotherDecoderReadsBackEveryPixel) {
   }
 }
 
+Bitmap Columns(int width, int height) {
+  Bitmap columns = MakeBitmap(width, height, 3);
+  std::uint32_t seed = 5;
+  for (int x = 0; x < width; ++x) {
+    const int v = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 24);
+    for (int y = 0; y < height; ++y) SetPixel(columns, x, y, {v, 255 - v, v / 2, 255});
+  }
+  return columns;
+}
+
+// Noise on every row that repeats every `period` pixels along the row: only a
+// match search that looks that far back finds it.
+Bitmap RepeatingNoise(int width, int height, int period) {
+  Bitmap b = MakeBitmap(width, height, 3);
+  std::uint32_t seed = 7;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      Rgba c;
+      if (x < period)
+        for (int& v : c) v = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 24);
+      else
+        c = PixelAt(b, x - period, y);
+      c[3] = 255;
+      SetPixel(b, x, y, c);
+    }
+  return b;
+}
+
 // The writer keeps the candidate that deflates smallest: on pictures the
 // sample covers whole, its file is the smallest of the candidates' files.
-// Efforts up to 7 judge at the level they write with.
+// Efforts 2 to 7 judge at the level they write with.
 TEST(PngWriter, EachEffortWritesItsSmallestCandidate) {
-  Bitmap columns = MakeBitmap(300, 40, 3);
-  std::uint32_t seed = 5;
-  for (int x = 0; x < 300; ++x) {
-    const int v = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 24);
-    for (int y = 0; y < 40; ++y) SetPixel(columns, x, y, {v, 255 - v, v / 2, 255});
-  }
   const struct {
     const char* what;
     Bitmap picture;
   } cases[] = {{"photograph-like", NaturalPicture(300, 48, 3)},
                {"with alpha", NaturalPicture(200, 30, 4)},
                {"noise", Noise(300, 40, 3)},
-               {"columns of one value", std::move(columns)}};
+               {"columns of one value", Columns(300, 40)}};
   for (const auto& c : cases)
-    for (const int effort : {1, 2, 4, 7}) {
+    for (const int effort : {2, 4, 7}) {
       SCOPED_TRACE(std::string(c.what) + ", effort " + std::to_string(effort));
       std::size_t smallest = SIZE_MAX;
       for (const PngPlan& plan : PngCandidates(effort))
@@ -154,6 +176,33 @@ TEST(PngWriter, EachEffortWritesItsSmallestCandidate) {
   for (const PngPlan& plan : PngCandidates(9)) tried.push_back(plan.filter);
   for (const PngFilter filter : {PngFilter::None, PngFilter::Sub, PngFilter::Up, PngFilter::Average, PngFilter::Paeth})
     EXPECT_NE(std::find(tried.begin(), tried.end(), filter), tried.end()) << int{static_cast<std::uint8_t>(filter)};
+}
+
+// At effort 1 libdeflate is kept only where it saves a clear share over
+// igzip's best: the file is igzip's smallest unless libdeflate's smallest is
+// that much smaller. Both sides are covered.
+TEST(PngWriter, FastestEffortPaysForLibdeflateOnlyWhereItClearlyWins) {
+  const struct {
+    const char* what;
+    Bitmap picture;
+    bool libdeflateWins;
+  } cases[] = {{"photograph-like", NaturalPicture(300, 48, 3), false},
+               {"noise", Noise(300, 40, 3), false},
+               {"columns of one value", Columns(300, 40), true},
+               {"noise repeating every 40 pixels", RepeatingNoise(400, 40, 40), true},
+               {"noise repeating every 7 pixels", RepeatingNoise(300, 48, 7), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::size_t smallest[2] = {SIZE_MAX, SIZE_MAX};  // igzip, libdeflate
+    for (const PngPlan& plan : PngCandidates(1)) {
+      const std::size_t size = testing::ValueOrFail(WritePngWith(c.picture, plan)).size();
+      std::size_t& best = smallest[plan.libdeflateLevel == 0 ? 0 : 1];
+      best = std::min(best, size);
+    }
+    const bool wins = static_cast<double>(smallest[1]) < smallest[0] * (1.0 - kPngLibdeflateGainAtEffort1);
+    EXPECT_EQ(wins, c.libdeflateWins) << "igzip " << smallest[0] << ", libdeflate " << smallest[1];
+    EXPECT_EQ(testing::ValueOrFail(WritePng(c.picture, 1)).size(), smallest[wins ? 1 : 0]);
+  }
 }
 
 // The IDAT data of a file with exactly one IDAT chunk, as this writer makes.

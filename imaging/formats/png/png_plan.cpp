@@ -63,8 +63,9 @@ std::vector<PngPlan> PngCandidates(int effort) {
 }
 
 PngPlan ChoosePngPlan(const Bitmap& picture, int effort) {
-  PngPlan best;
-  std::size_t bestSize = SIZE_MAX;
+  // The smallest sample with igzip and with libdeflate.
+  PngPlan best[2];
+  std::size_t bestSize[2] = {SIZE_MAX, SIZE_MAX};
   PngFilter sampled = PngFilter::None;
   std::vector<std::uint8_t> sample;
   for (const PngPlan& candidate : PngCandidates(effort)) {
@@ -73,9 +74,11 @@ PngPlan ChoosePngPlan(const Bitmap& picture, int effort) {
     // candidates no longer changes, only the cost of finding it.
     const int judgedLevel = candidate.libdeflateLevel == 0 ? 0 : std::min(candidate.libdeflateLevel, 6);
     const std::size_t size = ZlibSize(ByteView(sample.data(), sample.size()), judgedLevel);
-    if (size < bestSize) bestSize = size, best = candidate;
+    const int which = candidate.libdeflateLevel == 0 ? 0 : 1;
+    if (size < bestSize[which]) bestSize[which] = size, best[which] = candidate;
   }
-  return best;
+  const double needed = effort <= 1 ? kPngLibdeflateGainAtEffort1 : 0.0;
+  return static_cast<double>(bestSize[1]) < static_cast<double>(bestSize[0]) * (1.0 - needed) ? best[1] : best[0];
 }
 
 }  // namespace vantrel::imaging

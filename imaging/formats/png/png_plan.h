@@ -22,8 +22,14 @@ struct PngPlan {
 // What is tried at effort 1 (fastest) to 9 (smallest); 0 is 1.
 std::vector<PngPlan> PngCandidates(int effort);
 
-// The candidate whose sample of rows deflates smallest. The sample is every
-// row of a picture up to 48 rows high.
+// At effort 1 libdeflate (about three times igzip's CPU on a photograph) is
+// kept only where its sample is at least this share smaller than igzip's
+// best. Measured on grainy photographs: where it wins by less, the whole
+// picture is often no smaller than igzip's, so the sum even shrinks a little.
+constexpr double kPngLibdeflateGainAtEffort1 = 0.07;
+
+// The candidate whose sample of rows deflates smallest (at effort 1, with
+// the rule above). The sample is every row of a picture up to 48 rows high.
 PngPlan ChoosePngPlan(const Bitmap& picture, int effort);
 
 // Rows first .. first + rows - 1 of the picture filtered into out, each
