@@ -1,6 +1,6 @@
 // JPEG XL read as libvips reads it: lossy pixels in the colour space the file
 // names, with that space's profile; Exif and XMP boxes wherever they stand in
-// the file, before the codestream or after it.
+// the file, before the codestream or after it (after an animation's frames too).
 #include <gtest/gtest.h>
 
 #include <jxl/decode_cxx.h>
@@ -36,6 +36,8 @@ struct JxlFile {
     bool compressed;
   };
   std::vector<Box> boxesAfter = {};
+  // More than one: an animation, whose later frames are of another colour.
+  int frames = 1;
 };
 
 // The file as libjxl writes it, a flat picture of one colour.
@@ -46,6 +48,11 @@ Bytes Write(const JxlFile& wanted) {
   info.xsize = info.ysize = kSide;
   info.bits_per_sample = 8;
   info.uses_original_profile = wanted.lossless ? JXL_TRUE : JXL_FALSE;
+  if (wanted.frames > 1) {
+    info.have_animation = JXL_TRUE;
+    info.animation.tps_numerator = 10;
+    info.animation.tps_denominator = 1;
+  }
   EXPECT_EQ(JxlEncoderSetBasicInfo(encoder.get(), &info), JXL_ENC_SUCCESS);
   JxlColorEncoding colour;
   JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
@@ -57,11 +64,20 @@ Bytes Write(const JxlFile& wanted) {
   }
   JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
   if (wanted.lossless) JxlEncoderSetFrameLossless(settings, JXL_TRUE);
-  Bytes pixels;
-  for (int i = 0; i < kSide * kSide; ++i)
-    for (int c = 0; c < 3; ++c) pixels.push_back(static_cast<std::uint8_t>(wanted.fill[c]));
   const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
-  EXPECT_EQ(JxlEncoderAddImageFrame(settings, &format, pixels.data(), pixels.size()), JXL_ENC_SUCCESS);
+  for (int frame = 0; frame < wanted.frames; ++frame) {
+    Bytes pixels;
+    for (int i = 0; i < kSide * kSide; ++i)
+      for (int c = 0; c < 3; ++c)
+        pixels.push_back(static_cast<std::uint8_t>(frame == 0 ? wanted.fill[c] : 255 - wanted.fill[c]));
+    if (wanted.frames > 1) {
+      JxlFrameHeader header;
+      JxlEncoderInitFrameHeader(&header);
+      header.duration = 1;
+      EXPECT_EQ(JxlEncoderSetFrameHeader(settings, &header), JXL_ENC_SUCCESS);
+    }
+    EXPECT_EQ(JxlEncoderAddImageFrame(settings, &format, pixels.data(), pixels.size()), JXL_ENC_SUCCESS);
+  }
   for (const auto& box : wanted.boxesAfter)
     EXPECT_EQ(JxlEncoderAddBox(encoder.get(), box.type, box.contents.data(), box.contents.size(),
                                box.compressed ? JXL_TRUE : JXL_FALSE),
@@ -134,23 +150,27 @@ TEST(JxlBoxes, ExifAndXmpAfterTheCodestreamAreRead) {
   exifBox.insert(exifBox.end(), camera.metadata().exif.begin(), camera.metadata().exif.end());
   Bytes expectedExif = camera.metadata().exif;
   SetExifOrientationUpright(expectedExif);
-  for (const bool compressed : {false, true}) {
-    SCOPED_TRACE(compressed ? "Brotli-compressed boxes" : "plain boxes");
-    const Bytes file =
-        Write({.boxesAfter = {{"Exif", exifBox, compressed}, {"xml ", camera.metadata().xmp, compressed}}});
-    auto decoded = DecodeJxl(file);
-    ASSERT_TRUE(decoded) << decoded.error();
-    EXPECT_EQ(decoded->metadata().exif, expectedExif);
-    EXPECT_EQ(decoded->metadata().xmp, camera.metadata().xmp);
-    EXPECT_TRUE(decoded->metadata().notes.empty());
+  for (const int frames : {1, 3}) {
+    for (const bool compressed : {false, true}) {
+      SCOPED_TRACE(compressed ? "Brotli-compressed boxes" : "plain boxes");
+      SCOPED_TRACE(frames > 1 ? "after the frames of an animation" : "after a still picture");
+      const Bytes file = Write({.boxesAfter = {{"Exif", exifBox, compressed}, {"xml ", camera.metadata().xmp, compressed}},
+                                .frames = frames});
+      auto decoded = DecodeJxl(file);
+      ASSERT_TRUE(decoded) << decoded.error();
+      EXPECT_LE(Farthest(PixelAt(decoded.value(), 0, 0), Rgba{30, 200, 40, 255}), 3);  // the first frame
+      EXPECT_EQ(decoded->metadata().exif, expectedExif);
+      EXPECT_EQ(decoded->metadata().xmp, camera.metadata().xmp);
+      EXPECT_TRUE(decoded->metadata().notes.empty());
 
-    // Cut inside the last box: the picture and the whole boxes stay.
-    auto cut = DecodeJxl(ByteView(file).first(file.size() - 10));
-    ASSERT_TRUE(cut) << cut.error();
-    EXPECT_EQ(cut->width(), kSide);
-    EXPECT_EQ(PixelAt(cut.value(), 0, 0), PixelAt(decoded.value(), 0, 0));
-    EXPECT_EQ(cut->metadata().exif, expectedExif);
-    EXPECT_TRUE(cut->metadata().xmp.empty());
+      // Cut inside the last box: the picture and the whole boxes stay.
+      auto cut = DecodeJxl(ByteView(file).first(file.size() - 10));
+      ASSERT_TRUE(cut) << cut.error();
+      EXPECT_EQ(cut->width(), kSide);
+      EXPECT_EQ(PixelAt(cut.value(), 0, 0), PixelAt(decoded.value(), 0, 0));
+      EXPECT_EQ(cut->metadata().exif, expectedExif);
+      EXPECT_TRUE(cut->metadata().xmp.empty());
+    }
   }
 }
 

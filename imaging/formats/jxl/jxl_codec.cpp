@@ -63,8 +63,7 @@ class Reader {
       const JxlDecoderStatus status = JxlDecoderProcessInput(d);
       // Past the picture, a fault costs only the boxes it cuts off.
       if (pictureDone_ && (status == JXL_DEC_ERROR || status == JXL_DEC_NEED_MORE_INPUT)) {
-        if (box_.into) JxlDecoderReleaseBoxBuffer(d);
-        box_ = Box{};
+        dropBox();
         return finish();
       }
       switch (status) {
@@ -86,20 +85,15 @@ class Reader {
             return damaged<Bitmap>("output");
           break;
         }
-        case JXL_DEC_BOX: finishBox(); startBox(); break;
-        case JXL_DEC_BOX_NEED_MORE_OUTPUT:
-          if (!growBox()) {
-            JxlDecoderReleaseBoxBuffer(d);
-            box_ = Box{};
-          }
-          break;
+        case JXL_DEC_BOX:
+        case JXL_DEC_BOX_NEED_MORE_OUTPUT: onBox(status); break;
         // A still picture is read to its end, for the boxes after the
-        // codestream; in an animation that would cost decoding every
-        // further frame, so its boxes after the first frame are not read.
+        // codestream; an animation's further frames are not decoded.
         case JXL_DEC_FULL_IMAGE:
           pictureDone_ = true;
           if (info_.have_animation) {
             finishBox();
+            readLaterBoxes();
             return finish();
           }
           break;
@@ -169,6 +163,43 @@ class Reader {
       out[2] = in[0];
       if (channels == 4) out[3] = in[3];
     }
+  }
+
+  void onBox(JxlDecoderStatus status) {
+    if (status == JXL_DEC_BOX) {
+      finishBox();
+      startBox();
+    } else if (!growBox()) {
+      dropBox();
+    }
+  }
+
+  // The boxes of an animation, after its first frame too: a second decoder
+  // that is asked for boxes alone walks them without decoding any frame.
+  // Those already read are not read again (the first of a kind wins).
+  void readLaterBoxes() {
+    if (JxlSignatureCheck(bytes_.data(), bytes_.size()) != JXL_SIG_CONTAINER) return;
+    decoder_ = JxlDecoderMake(nullptr);
+    JxlDecoder* d = decoder_.get();
+    if (!d || JxlDecoderSubscribeEvents(d, JXL_DEC_BOX) != JXL_DEC_SUCCESS) return;
+    JxlDecoderSetDecompressBoxes(d, JXL_TRUE);
+    JxlDecoderSetInput(d, bytes_.data(), bytes_.size());
+    JxlDecoderCloseInput(d);
+    for (;;) {
+      const JxlDecoderStatus status = JxlDecoderProcessInput(d);
+      if (status == JXL_DEC_BOX || status == JXL_DEC_BOX_NEED_MORE_OUTPUT) {
+        onBox(status);
+        continue;
+      }
+      if (status == JXL_DEC_SUCCESS) finishBox();
+      else dropBox();
+      return;
+    }
+  }
+
+  void dropBox() {
+    if (box_.into) JxlDecoderReleaseBoxBuffer(decoder_.get());
+    box_ = Box{};
   }
 
   void startBox() {
