@@ -5,11 +5,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "codec_test_pictures.h"
+#include "imaging/formats/png/png_filter.h"
 #include "imaging/formats/png/png_plan.h"
 #include "imaging/formats/png/png_writer.h"
 
@@ -150,6 +152,43 @@ Bitmap RepeatingNoise(int width, int height, int period) {
       SetPixel(b, x, y, c);
     }
   return b;
+}
+
+// Every filter, byte for byte, against PNG's definition worked on the
+// pixels in PNG's order: widths around the vector code's steps and tails,
+// the top row (no row above) and the rows below it.
+TEST(PngWriter, FilteredRowsAreThoseOfTheDefinition) {
+  for (const int channels : {3, 4})
+    for (int width = 1; width <= 40; ++width) {
+      const Bitmap picture = Noise(width, 3, channels);
+      const std::size_t bytes = static_cast<std::size_t>(width) * channels;
+      for (const PngFilter filter :
+           {PngFilter::None, PngFilter::Sub, PngFilter::Up, PngFilter::Average, PngFilter::Paeth})
+        for (int y = 0; y < 3; ++y) {
+          // The rows as PNG stores them: red first.
+          auto pngOrder = [&](int row) {
+            std::vector<int> v(bytes, 0);
+            if (row < 0) return v;
+            for (std::size_t i = 0; i < bytes; i += channels)
+              for (int c = 0; c < channels; ++c)
+                v[i + c] = picture.row(row)[i + (c < 3 ? 2 - c : c)];
+            return v;
+          };
+          const std::vector<int> x = pngOrder(y), up = pngOrder(y - 1);
+          std::vector<std::uint8_t> got(bytes + 1);
+          FilterRow(filter, picture.row(y), y > 0 ? picture.row(y - 1) : nullptr, width, channels, got.data());
+          ASSERT_EQ(got[0], static_cast<std::uint8_t>(filter));
+          for (std::size_t i = 0; i < bytes; ++i) {
+            const int a = i >= static_cast<std::size_t>(channels) ? x[i - channels] : 0, b = up[i];
+            const int c = i >= static_cast<std::size_t>(channels) ? up[i - channels] : 0;
+            const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+            const int predicted[] = {0, a, b, (a + b) / 2, pa <= pb && pa <= pc ? a : pb <= pc ? b : c};
+            ASSERT_EQ(got[i + 1], static_cast<std::uint8_t>(x[i] - predicted[static_cast<int>(filter)]))
+                << "filter " << static_cast<int>(filter) << ", " << channels << " channels, width " << width
+                << ", row " << y << ", byte " << i;
+          }
+        }
+    }
 }
 
 // The writer keeps the candidate that deflates smallest: on pictures the
