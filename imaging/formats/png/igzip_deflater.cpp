@@ -30,11 +30,15 @@ const bool kHasAvx = __builtin_cpu_supports("avx");
 }  // namespace
 
 IgzipDeflater::IgzipDeflater(Bytes& out, int level, int historyBits)
-    : out_(out), stream_(std::make_unique<isal_zstream>()), levelBuffer_(levelBufferSize(level)), room_(kRoomBytes) {
+    : out_(out),
+      stream_(std::make_unique<isal_zstream>()),
+      levelBuffer_(std::make_unique_for_overwrite<std::uint8_t[]>(levelBufferSize(level))),
+      levelBytes_(levelBufferSize(level)),
+      room_(std::make_unique_for_overwrite<std::uint8_t[]>(kRoomBytes)) {
   isal_deflate_init(stream_.get());
   stream_->level = static_cast<std::uint32_t>(level);
-  stream_->level_buf = levelBuffer_.empty() ? nullptr : levelBuffer_.data();
-  stream_->level_buf_size = static_cast<std::uint32_t>(levelBuffer_.size());
+  stream_->level_buf = levelBytes_ == 0 ? nullptr : levelBuffer_.get();
+  stream_->level_buf_size = static_cast<std::uint32_t>(levelBytes_);
   stream_->hist_bits = static_cast<std::uint16_t>(historyBits);
   stream_->gzip_flag = IGZIP_ZLIB;
   stream_->flush = NO_FLUSH;
@@ -48,12 +52,12 @@ Status IgzipDeflater::add(ByteView data, bool last) {
   s.avail_in = static_cast<std::uint32_t>(data.size());
   s.end_of_stream = last ? 1 : 0;
   do {
-    s.next_out = room_.data();
-    s.avail_out = static_cast<std::uint32_t>(room_.size());
+    s.next_out = room_.get();
+    s.avail_out = static_cast<std::uint32_t>(kRoomBytes);
     const int status = isal_deflate(&s);
     if (kHasAvx) clearUpperHalves();
     if (status != COMP_OK) return Status::failure(Tr("PNG 编码失败: igzip 错误 ") + std::to_string(status));
-    out_.insert(out_.end(), room_.data(), s.next_out);
+    out_.insert(out_.end(), room_.get(), s.next_out);
   } while (s.avail_in > 0 || (last && s.internal_state.state != ZSTATE_END));
   return {};
 }

@@ -25,8 +25,11 @@ class IgzipDeflater {
  private:
   Bytes& out_;
   std::unique_ptr<isal_zstream> stream_;
-  std::vector<std::uint8_t> levelBuffer_;
-  std::vector<std::uint8_t> room_;
+  // Left unset: igzip writes before it reads, and a small picture then
+  // touches only the pages it uses of them.
+  std::unique_ptr<std::uint8_t[]> levelBuffer_;
+  std::size_t levelBytes_;
+  std::unique_ptr<std::uint8_t[]> room_;
 };
 
 }  // namespace vantrel::imaging
