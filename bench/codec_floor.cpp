@@ -98,19 +98,29 @@ int main(int argc, char** argv) {
   const int workers = std::max(1, std::atoi(argv[2]));
   const int repeats = std::max(1, std::atoi(argv[3]));
   std::vector<Source> sources;
-  for (int i = 4; i < argc; ++i) {
-    Source source{mapWhole(argv[i]), {}};
-    if (job == "scale") {
-      auto picture = imaging::DecodePicture(source.bytes);
-      auto half = picture ? imaging::ScalePicture(picture.value(), picture->width() / 2, picture->height() / 2)
-                          : Result<imaging::Bitmap>::failure(picture.error());
-      if (!half) {
-        std::fprintf(stderr, "%s: %s\n", argv[i], half.error().c_str());
-        return 2;
-      }
-      source.scaled = std::move(half).value();
-    }
-    sources.push_back(std::move(source));
+  for (int i = 4; i < argc; ++i) sources.push_back({mapWhole(argv[i]), {}});
+  if (job == "scale") {
+    // The half-size pictures are made before the clock starts, on the workers
+    // (one after the other this took longer than the timed part).
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> broken{false};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w)
+      threads.emplace_back([&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < sources.size();) {
+          auto picture = imaging::DecodePicture(sources[i].bytes);
+          auto half = picture ? imaging::ScalePicture(picture.value(), picture->width() / 2, picture->height() / 2)
+                              : Result<imaging::Bitmap>::failure(picture.error());
+          if (!half) {
+            std::fprintf(stderr, "%s: %s\n", argv[4 + i], half.error().c_str());
+            broken = true;
+            continue;
+          }
+          sources[i].scaled = std::move(half).value();
+        }
+      });
+    for (auto& thread : threads) thread.join();
+    if (broken) return 2;
   }
 
   struct Run {

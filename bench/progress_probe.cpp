@@ -4,10 +4,12 @@
 // also counts pictures being worked on, it prints the longest wait between two
 // reports (from the start of the run on) and the share of 100 ms intervals in
 // which at least one report moved the figure.
-//   vantrel_progress_probe OUTDIR FILE...
+//   vantrel_progress_probe [-j WORKERS] OUTDIR FILE...
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "batch/run.h"
@@ -49,14 +51,19 @@ void summarise(const std::vector<double>& times, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s OUTDIR FILE...\n", argv[0]);
+  vantrel::batch::RunRequest request;
+  int first = 1;
+  if (argc > 2 && std::strcmp(argv[1], "-j") == 0) {
+    request.jobs = std::atoi(argv[2]);
+    first = 3;
+  }
+  if (argc < first + 2) {
+    std::fprintf(stderr, "usage: %s [-j WORKERS] OUTDIR FILE...\n", argv[0]);
     return 2;
   }
-  vantrel::batch::RunRequest request;
   request.mode = vantrel::batch::SourceMode::Files;
-  request.destination = argv[1];
-  request.entries.assign(argv + 2, argv + argc);
+  request.destination = argv[first];
+  request.entries.assign(argv + first + 1, argv + argc);
   request.operation = vantrel::batch::ConvertParams{std::nullopt, ".png"};
   Recorder recorder;
   const auto report = vantrel::batch::RunBatch(request, &recorder);
