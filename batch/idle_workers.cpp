@@ -1,6 +1,7 @@
 #include "batch/idle_workers.h"
 
 #include <algorithm>
+#include <new>
 
 namespace vantrel::batch {
 
@@ -25,14 +26,21 @@ int IdleWorkers::shareLocked() const {
   return spare <= 0 ? 0 : (spare + busy_ - 1) / std::max(busy_, 1);
 }
 
+// Called from codecs' C code, so nothing may throw: a thread that cannot be
+// started leaves its seat to the caller.
 void IdleWorkers::startHelpersLocked() {
   while (serving_ < reserved_ && unstarted_ > 0) {
+    try {
+      started_.reserve(started_.size() + 1);
+      started_.emplace_back([this] {
+        std::unique_lock lock(mutex_);
+        serveLocked(lock);
+      });
+    } catch (...) {
+      return;
+    }
     --unstarted_;
     ++serving_;
-    started_.emplace_back([this] {
-      std::unique_lock lock(mutex_);
-      serveLocked(lock);
-    });
   }
 }
 
@@ -89,8 +97,13 @@ std::int32_t IdleWorkers::parallelFor(void* opaque, std::int32_t (*start)(void*,
   Loop loop{opaque, work, end, {begin}, seats};
   if (seats > 0) {
     const std::lock_guard lock(mutex_);
-    loops_.push_back(&loop);
-    wake_.notify_all();
+    try {
+      loops_.push_back(&loop);
+      wake_.notify_all();
+    } catch (const std::bad_alloc&) {
+      reserved_ -= seats;
+      seats = 0;
+    }
   }
   runLoop(loop, 0);
   if (seats > 0) {
