@@ -1,6 +1,25 @@
 # One test executable per tests/<folder>/*_test.cpp, so a test file is built and run on its own.
 set(VANTREL_TESTDATA "${CMAKE_SOURCE_DIR}/tests/data")
 
+# The headers every test needs are precompiled once for all folders, and once
+# more with Qt for the window's folders: each folder precompiling its own copy
+# cost a quarter of a minute of compiler time per Qt folder.
+function(vantrel_test_pch target)
+  set(anchor "${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp")
+  if(NOT EXISTS "${anchor}")
+    file(WRITE "${anchor}" "// Holds precompiled headers shared by the tests.\n")
+  endif()
+  add_library(${target} STATIC "${anchor}")
+  target_link_libraries(${target} PUBLIC GTest::gtest GTest::gmock ${ARGN})
+  set(headers <gtest/gtest.h> <string> <vector> <filesystem>)
+  if(ARGN)
+    # Not <QtTest>: Qt6::Test defines the folder of each test target, which
+    # would make the shared header unusable in every other folder.
+    list(APPEND headers <QtWidgets>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 function(vantrel_add_tests folder)
   cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
@@ -18,18 +37,18 @@ function(vantrel_add_tests folder)
   target_compile_definitions(${common} PUBLIC
     VANTREL_TESTDATA="${VANTREL_TESTDATA}"
     VANTREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  set(headers <gtest/gtest.h> <string> <vector> <filesystem>)
+  set(pch vantrel_test_pch)
   if(ARG_QT)
-    list(APPEND headers <QtWidgets> <QtTest>)
+    set(pch vantrel_test_pch_qt)
   endif()
-  target_precompile_headers(${common} PRIVATE ${headers})
+  target_precompile_headers(${common} REUSE_FROM ${pch})
 
   foreach(source IN LISTS test_sources)
     get_filename_component(name "${source}" NAME_WE)
     set(target "${folder}_${name}")
     add_executable(${target} "${source}")
     target_link_libraries(${target} PRIVATE ${common} GTest::gtest_main)
-    target_precompile_headers(${target} REUSE_FROM ${common})
+    target_precompile_headers(${target} REUSE_FROM ${pch})
     set(props "")
     if(ARG_QT)
       set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
