@@ -93,7 +93,7 @@ TEST(HostileInputs, TiffDirectoriesThatLoopEndTheRead) {
   // the first directory is a plain picture, so the file either decodes or is refused.
   for (const auto& [name, bytes] : std::vector<Hostile>{{"directory that links to itself", testing::TiffDeclaring(2, 2, 3, 8)},
                                                         {"two directories in a cycle", testing::TiffWithDirectoryCycle()}}) {
-    const testing::ResourceUse use = testing::MeasureInChild([&] { return decodeOutcome(bytes); });
+    const testing::ResourceUse use = testing::MeasureInChild([&bytes = bytes] { return decodeOutcome(bytes); });
     ASSERT_TRUE(use.finished) << name;
     EXPECT_TRUE(use.outcome == "decoded" || use.outcome.rfind("refused: ", 0) == 0) << name << ": " << use.outcome;
     EXPECT_LT(use.cpuSeconds, kCpuLimitSeconds) << name;
