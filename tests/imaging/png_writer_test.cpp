@@ -225,7 +225,9 @@ TEST(PngWriter, FastestEffortPaysForLibdeflateOnlyWhereItClearlyWins) {
     const char* what;
     Bitmap picture;
     bool libdeflateWins;
-  } cases[] = {{"photograph-like", NaturalPicture(300, 48, 3), false},
+  } cases[] = {// libdeflate about 4 % smaller, then about 12 %.
+               {"photograph-like with alpha", NaturalPicture(200, 30, 4), false},
+               {"wider photograph-like", NaturalPicture(640, 48, 3), true},
                {"noise", Noise(300, 40, 3), false},
                {"columns of one value", Columns(300, 40), true},
                {"noise repeating every 40 pixels", RepeatingNoise(400, 40, 40), true},
