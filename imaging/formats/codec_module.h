@@ -19,6 +19,9 @@ struct CodecTable {
   void (*addMetadata)(Bytes&, const PictureMetadata&, MetadataNotes*);
   Result<Bytes> (*encode)(const Bitmap&, const EncodeOptions&);
   Result<Bitmap> (*decodeNoting)(ByteView, MetadataNotes&);
+  // Given the program's CurrentLentWorkers, for a decoder that can use the
+  // run's idle workers (decode takes no options to carry them).
+  void (*lendWorkersThrough)(const LentWorkers* (*current)());
 };
 
 // The codec table of format's module, loaded once; a failure names the module

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -240,6 +241,34 @@ TEST(IdleWorkers, EncodersWriteTheSameBytesWhateverThreadsTheyAreLent) {
     EXPECT_EQ(watched.widest, c.widest) << c.name;
     EXPECT_EQ(watched.borrowed, c.borrowed) << c.name;
     EXPECT_TRUE(lent.value() == alone.value()) << c.name << ": " << lent->size() << " bytes against " << alone->size();
+  }
+}
+
+// The JPEG XL decoder, reached through its module, takes the lent workers too.
+TEST(IdleWorkers, JpegXlDecodesTheSamePixelsWhateverThreadsItIsLent) {
+  for (const int channels : {3, 4}) {
+    const imaging::Bitmap picture = imaging::testing::NaturalPicture(600, 560, channels);
+    auto file = imaging::EncodePicture(picture, imaging::Format::Jxl);
+    ASSERT_TRUE(file) << file.error();
+    auto alone = imaging::DecodePicture(file.value());
+    ASSERT_TRUE(alone) << alone.error();
+
+    IdleWorkers idle(6, 1);
+    Watched watched{idle.lent()};
+    Result<imaging::Bitmap> lent = Result<imaging::Bitmap>::failure("not run");
+    {
+      const imaging::LendWorkers lend(&watched.lent);
+      lent = imaging::DecodePicture(file.value());
+    }
+    idle.serve();
+    ASSERT_TRUE(lent) << lent.error();
+    EXPECT_EQ(watched.widest, 6u);
+    ASSERT_EQ(lent->width(), alone->width());
+    ASSERT_EQ(lent->height(), alone->height());
+    ASSERT_EQ(lent->channels(), channels);
+    const std::size_t rowBytes = static_cast<std::size_t>(alone->width()) * channels;
+    for (int y = 0; y < alone->height(); ++y)
+      ASSERT_EQ(std::memcmp(lent->row(y), alone->row(y), rowBytes), 0) << "row " << y << ", " << channels << " channels";
   }
 }
 

@@ -5,6 +5,7 @@
 #include <jxl/thread_parallel_runner_cxx.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -18,6 +19,16 @@ namespace vantrel::imaging {
 
 using translation::Tr;
 namespace {
+
+// libjxl's parallel loops on the run's idle workers.
+JxlParallelRetCode onLentWorkers(void* lent, void* opaque, JxlParallelRunInit start, JxlParallelRunFunction work,
+                                 std::uint32_t begin, std::uint32_t end) {
+  const auto* workers = static_cast<const LentWorkers*>(lent);
+  return workers->parallelFor(workers->run, opaque, start, work, begin, end);
+}
+
+// The program's CurrentLentWorkers, for the decoder (LendJxlWorkersThrough).
+std::atomic<const LentWorkers* (*)()> lentToDecoders{nullptr};
 
 constexpr const char* kDamaged = translation::TrLater("JPEG XL 文件已损坏");
 // A metadata box may not grow past this on decompression: a few bytes of
@@ -57,6 +68,10 @@ class Reader {
                                   : JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE | JXL_DEC_BOX;
     if (JxlDecoderSubscribeEvents(d, events) != JXL_DEC_SUCCESS) return damaged<Bitmap>("events");
     if (!headerOnly) JxlDecoderSetDecompressBoxes(d, JXL_TRUE);
+    // The pixels are the same whatever the threads.
+    const auto current = lentToDecoders.load(std::memory_order_relaxed);
+    if (const LentWorkers* lent = !headerOnly && current ? current() : nullptr)
+      JxlDecoderSetParallelRunner(d, onLentWorkers, const_cast<LentWorkers*>(lent));
     JxlDecoderSetInput(d, bytes_.data(), bytes_.size());
     JxlDecoderCloseInput(d);
     for (;;) {
@@ -297,13 +312,6 @@ Status addMetadata(JxlEncoder* encoder, const PictureMetadata& metadata) {
   return {};
 }
 
-// libjxl's parallel loops on the run's idle workers.
-JxlParallelRetCode onLentWorkers(void* lent, void* opaque, JxlParallelRunInit start, JxlParallelRunFunction work,
-                                 std::uint32_t begin, std::uint32_t end) {
-  const auto* workers = static_cast<const LentWorkers*>(lent);
-  return workers->parallelFor(workers->run, opaque, start, work, begin, end);
-}
-
 }  // namespace
 
 float JxlDistanceForQuality(int quality) {
@@ -323,6 +331,10 @@ Result<PictureSize> ProbeJxl(ByteView bytes) {
 }
 
 Result<Bitmap> DecodeJxl(ByteView bytes) { return Reader(bytes).read(false); }
+
+void LendJxlWorkersThrough(const LentWorkers* (*current)()) {
+  lentToDecoders.store(current, std::memory_order_relaxed);
+}
 
 void NoteJxlMetadata(Bytes& /*jxl*/, const PictureMetadata& metadata, MetadataNotes* notes) {
   if (!notes || metadata.icc.empty()) return;
