@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <atomic>
 
 #include "imaging/formats/codec_types.h"
 
@@ -11,9 +12,11 @@ namespace vantrel::imaging {
 class BorrowedThreads {
  public:
   BorrowedThreads(const EncodeOptions& options, int wanted)
-      : lent_(options.threads <= 1 ? options.lentWorkers : nullptr),
+      : BorrowedThreads(options.threads <= 1 ? options.lentWorkers : nullptr, wanted, options.threads) {}
+  BorrowedThreads(const LentWorkers* lent, int wanted, int otherwise = 1)
+      : lent_(lent),
         extra_(lent_ ? lent_->borrow(lent_->run, std::max(wanted - 1, 0)) : 0),
-        threads_(lent_ ? 1 + extra_ : std::max(options.threads, 1)) {}
+        threads_(lent_ ? 1 + extra_ : std::max(otherwise, 1)) {}
   ~BorrowedThreads() {
     if (extra_ > 0) lent_->giveBack(lent_->run, extra_);
   }
@@ -27,5 +30,18 @@ class BorrowedThreads {
   int extra_;
   int threads_;
 };
+
+// Decoders take no options: a codec module is given the program's
+// CurrentLentWorkers (CodecTable::lendWorkersThrough) and its decoders ask it.
+inline std::atomic<const LentWorkers* (*)()> lentToDecoders{nullptr};
+
+inline void LendDecodersThrough(const LentWorkers* (*current)()) {
+  lentToDecoders.store(current, std::memory_order_relaxed);
+}
+
+inline const LentWorkers* LentToDecoder() {
+  const auto current = lentToDecoders.load(std::memory_order_relaxed);
+  return current ? current() : nullptr;
+}
 
 }  // namespace vantrel::imaging

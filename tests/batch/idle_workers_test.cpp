@@ -244,11 +244,20 @@ TEST(IdleWorkers, EncodersWriteTheSameBytesWhateverThreadsTheyAreLent) {
   }
 }
 
-// The JPEG XL decoder, reached through its module, takes the lent workers too.
-TEST(IdleWorkers, JpegXlDecodesTheSamePixelsWhateverThreadsItIsLent) {
-  for (const int channels : {3, 4}) {
-    const imaging::Bitmap picture = imaging::testing::NaturalPicture(600, 560, channels);
-    auto file = imaging::EncodePicture(picture, imaging::Format::Jxl);
+// The decoders, reached through their modules, take the lent workers too.
+TEST(IdleWorkers, DecodersGiveTheSamePixelsWhateverThreadsTheyAreLent) {
+  struct Case {
+    imaging::Format format;
+    int channels;
+    std::size_t widest;  // the widest loop on the 6 threads
+    int borrowed;        // threads borrowed besides the caller's
+  };
+  using imaging::Format;
+  for (const Case& c : {Case{Format::Jxl, 3, 6, 0}, Case{Format::Jxl, 4, 6, 0}, Case{Format::Avif, 3, 0, 5},
+                        Case{Format::Avif, 4, 0, 5}}) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.format) << ", " << c.channels << " channels");
+    const imaging::Bitmap picture = imaging::testing::NaturalPicture(600, 560, c.channels);
+    auto file = imaging::EncodePicture(picture, c.format);
     ASSERT_TRUE(file) << file.error();
     auto alone = imaging::DecodePicture(file.value());
     ASSERT_TRUE(alone) << alone.error();
@@ -262,13 +271,14 @@ TEST(IdleWorkers, JpegXlDecodesTheSamePixelsWhateverThreadsItIsLent) {
     }
     idle.serve();
     ASSERT_TRUE(lent) << lent.error();
-    EXPECT_EQ(watched.widest, 6u);
+    EXPECT_EQ(watched.widest, c.widest);
+    EXPECT_EQ(watched.borrowed, c.borrowed);
     ASSERT_EQ(lent->width(), alone->width());
     ASSERT_EQ(lent->height(), alone->height());
-    ASSERT_EQ(lent->channels(), channels);
-    const std::size_t rowBytes = static_cast<std::size_t>(alone->width()) * channels;
+    ASSERT_EQ(lent->channels(), c.channels);
+    const std::size_t rowBytes = static_cast<std::size_t>(alone->width()) * c.channels;
     for (int y = 0; y < alone->height(); ++y)
-      ASSERT_EQ(std::memcmp(lent->row(y), alone->row(y), rowBytes), 0) << "row " << y << ", " << channels << " channels";
+      ASSERT_EQ(std::memcmp(lent->row(y), alone->row(y), rowBytes), 0) << "row " << y;
   }
 }
 

@@ -24,6 +24,7 @@ constexpr int kDefaultSpeed = 6;
 // Without row-based threads aom gains nothing from more than this (one 12 MP
 // picture: 4.0 s on one thread, 1.7 s on three or four, 2.1 s on six).
 constexpr int kMostAomThreads = 4;
+constexpr int kMostDav1dThreads = 8;
 
 avifCodecChoice choiceOf(Av1Encoder encoder) {
   switch (encoder) {
@@ -171,6 +172,9 @@ Result<Bitmap> DecodeAvifNoting(ByteView bytes, MetadataNotes& notes) {
   auto parsed = parse(bytes);
   if (!parsed) return Result<Bitmap>::failure(parsed.error());
   avifDecoder* decoder = parsed.value().get();
+  // dav1d's pictures are the same whatever its threads, which it starts here.
+  const BorrowedThreads threads(LentToDecoder(), kMostDav1dThreads);
+  decoder->maxThreads = threads.threads();
   const avifResult result = avifDecoderNextImage(decoder);
   if (result != AVIF_RESULT_OK) return damaged<Bitmap>(result);
   const avifImage& coded = *decoder->image;

@@ -5,11 +5,11 @@
 #include <jxl/thread_parallel_runner_cxx.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "imaging/formats/borrowed_threads.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "imaging/metadata/exif_orientation.h"
 #include "imaging/metadata/metadata_blocks.h"
@@ -26,9 +26,6 @@ JxlParallelRetCode onLentWorkers(void* lent, void* opaque, JxlParallelRunInit st
   const auto* workers = static_cast<const LentWorkers*>(lent);
   return workers->parallelFor(workers->run, opaque, start, work, begin, end);
 }
-
-// The program's CurrentLentWorkers, for the decoder (LendJxlWorkersThrough).
-std::atomic<const LentWorkers* (*)()> lentToDecoders{nullptr};
 
 constexpr const char* kDamaged = translation::TrLater("JPEG XL 文件已损坏");
 // A metadata box may not grow past this on decompression: a few bytes of
@@ -69,8 +66,7 @@ class Reader {
     if (JxlDecoderSubscribeEvents(d, events) != JXL_DEC_SUCCESS) return damaged<Bitmap>("events");
     if (!headerOnly) JxlDecoderSetDecompressBoxes(d, JXL_TRUE);
     // The pixels are the same whatever the threads.
-    const auto current = lentToDecoders.load(std::memory_order_relaxed);
-    if (const LentWorkers* lent = !headerOnly && current ? current() : nullptr)
+    if (const LentWorkers* lent = headerOnly ? nullptr : LentToDecoder())
       JxlDecoderSetParallelRunner(d, onLentWorkers, const_cast<LentWorkers*>(lent));
     JxlDecoderSetInput(d, bytes_.data(), bytes_.size());
     JxlDecoderCloseInput(d);
@@ -331,10 +327,6 @@ Result<PictureSize> ProbeJxl(ByteView bytes) {
 }
 
 Result<Bitmap> DecodeJxl(ByteView bytes) { return Reader(bytes).read(false); }
-
-void LendJxlWorkersThrough(const LentWorkers* (*current)()) {
-  lentToDecoders.store(current, std::memory_order_relaxed);
-}
 
 void NoteJxlMetadata(Bytes& /*jxl*/, const PictureMetadata& metadata, MetadataNotes* notes) {
   if (!notes || metadata.icc.empty()) return;

@@ -10,8 +10,6 @@
 namespace vantrel::imaging {
 
 Result<Bitmap> DecodeJxl(ByteView bytes);
-// Where the decoder finds the run's idle workers (the program's CurrentLentWorkers).
-void LendJxlWorkersThrough(const LentWorkers* (*current)());
 Result<PictureSize> ProbeJxl(ByteView bytes);
 // Carries the picture's metadata when options.keepMetadata is set: libjxl
 // takes it before it encodes. A profile libjxl cannot use is left out and the
