@@ -154,10 +154,13 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
   const int workers = workerCount(threads, work.size());
   IdleWorkers idle(threads, workers);
   auto worker = [&] {
-    const imaging::BufferReuse reuse;
     imaging::AbandonWatch watch(cancel);
     const imaging::LendWorkers lend(idle.lent());
     std::vector<std::pair<std::size_t, std::string>> written;
+    // The kept buffers go as soon as this worker has no picture left: freed
+    // while the others still work, not all at once when the last one ends
+    // (fifteen workers' buffers took 80 ms to free one after the other).
+    std::optional<imaging::BufferReuse> reuse(std::in_place);
     for (std::size_t w; (w = next.fetch_add(1)) < work.size();) {
       const std::size_t index = work[w];
       if (cancel && cancel->load()) {
@@ -211,6 +214,7 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
       }
       progress.finished(index, pictures[index].source, status, std::move(notes));
     }
+    reuse.reset();
     // New results were only started on their way to the disk; wait for them
     // once, at the end, rather than after every picture.
     for (const auto& [index, path] : written) {

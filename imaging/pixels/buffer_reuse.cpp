@@ -1,6 +1,9 @@
 #include "imaging/pixels/buffer_reuse.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace vantrel::imaging {
@@ -50,6 +53,18 @@ void keep(Bytes&& buffer) {
   kept.buffers.push_back(std::move(buffer));
 }
 
+// Fresh memory for a big buffer is asked for in 2 MB pages where the system
+// has them: one fault instead of 512 when it is first written, and one page
+// instead of 512 to give back.
+void preferHugePages(Bytes& buffer) {
+  constexpr std::uintptr_t kHuge = 2 * 1024 * 1024;
+  if (buffer.capacity() < 2 * kHuge) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+  const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t last = (begin + buffer.capacity()) & ~(kHuge - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 BufferReuse::BufferReuse() {
@@ -64,6 +79,10 @@ BufferReuse::~BufferReuse() {
 
 Bytes TakeBuffer(std::size_t size) {
   Bytes buffer = takeKept(size);
+  if (buffer.capacity() < size) {
+    buffer.reserve(size);
+    preferHugePages(buffer);
+  }
   // Shrinking costs nothing; growing fills only the new part, in memory that
   // is already mapped.
   buffer.resize(size);
@@ -73,7 +92,10 @@ Bytes TakeBuffer(std::size_t size) {
 Bytes TakeRoom(std::size_t capacity) {
   Bytes buffer = takeKept(capacity);
   buffer.clear();
-  buffer.reserve(capacity);
+  if (buffer.capacity() < capacity) {
+    buffer.reserve(capacity);
+    preferHugePages(buffer);
+  }
   return buffer;
 }
 
