@@ -143,15 +143,16 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
     }
   }
 
+  const int threads = threadCount(request.jobs);
+  const int workers = workerCount(threads, work.size());
   // Workers hold their picture's memory while they work on it, so that large
-  // pictures to a hungry encoder (JPEG XL) are not all worked on at once.
-  const std::uint64_t available = AvailableMemory().value_or(UINT64_MAX);
+  // pictures to a hungry encoder (JPEG XL) are not all worked on at once. A
+  // lone worker always goes ahead: it need not ask the system what is free.
+  const std::uint64_t available = workers > 1 ? AvailableMemory().value_or(UINT64_MAX) : UINT64_MAX;
   MemoryBudget memory(request.memory > 0 ? request.memory : RunMemoryBudget(available));
   std::mutex foldersLock;
   std::set<std::string> writtenFolders;  // below the destination, with their parents
   std::atomic<std::size_t> next{0};
-  const int threads = threadCount(request.jobs);
-  const int workers = workerCount(threads, work.size());
   IdleWorkers idle(threads, workers);
   auto worker = [&] {
     imaging::AbandonWatch watch(cancel);

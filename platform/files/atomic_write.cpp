@@ -146,14 +146,20 @@ NewFile writeNewFile(const std::string& path, ByteView bytes, int& error, Name n
 Status WriteFileAtomically(const std::string& path, ByteView bytes, bool* dataOnDisk) {
   if (dataOnDisk) *dataOnDisk = false;
   // A new file is named in one step; replacing one takes the named temporary.
-  int newError = 0;
-  switch (writeNewFile(path, bytes, newError, [&](int fd) { return nameUnnamed(fd, path); })) {
-    case NewFile::Written: return {};
-    case NewFile::Failed: return failed(path, newError);
-    case NewFile::NotDone: break;
-  }
+  // Looked at first, so that a replacement is not written twice.
   struct stat existing {};
-  const bool replacing = ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  bool taken = ::lstat(path.c_str(), &existing) == 0;
+  if (!taken) {
+    int newError = 0;
+    switch (writeNewFile(path, bytes, newError, [&](int fd) { return nameUnnamed(fd, path); })) {
+      case NewFile::Written: return {};
+      case NewFile::Failed: return failed(path, newError);
+      case NewFile::NotDone: break;
+    }
+    // Named meanwhile by someone else, or no unnamed files here.
+    taken = ::lstat(path.c_str(), &existing) == 0;
+  }
+  const bool replacing = taken && S_ISREG(existing.st_mode);
   std::string temp;
   const int fd = createLockedTemporary(folderOf(path), temp);
   if (fd < 0) return failed(path, errno);
