@@ -32,6 +32,14 @@ Outcome run(const std::string& program, const std::string& arguments, const test
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(text.begin(), text.end())};
 }
 
+// The program copied out of the build tree, beside an empty module folder.
+fs::path installedWithoutModules(const testing::TempDir& installed) {
+  const fs::path program = installed.file("bin/vantrel-batch");
+  fs::copy_file(testing::kProgram, program);
+  fs::create_directories((program.parent_path() / VANTREL_INSTALLED_MODULE_DIR).lexically_normal());
+  return program;
+}
+
 TEST(ModuleLoading, AModuleThatCannotLoadFailsOnlyThePicturesThatNeedIt) {
   testing::TempDir sources;
   const imaging::Bitmap picture = imaging::Bitmap::create(8, 8, 3).value();
@@ -88,9 +96,7 @@ TEST(ModuleLoading, AModuleThatCannotLoadFailsOnlyThePicturesThatNeedIt) {
 // the module, while a name made from the capture date fails the picture.
 TEST(ModuleLoading, WithoutTheMetadataModuleOnlyRunsThatRewriteOrReadMetadataAreTouched) {
   testing::TempDir installed;
-  const fs::path program = installed.file("bin/vantrel-batch");
-  fs::copy_file(testing::kProgram, program);
-  fs::create_directories((program.parent_path() / VANTREL_INSTALLED_MODULE_DIR).lexically_normal());
+  const fs::path program = installedWithoutModules(installed);
   const std::string camera = installed.write("in/camera.jpg", imaging::testing::MetadataFixture("camera.jpg"));
   const imaging::Bitmap picture = imaging::Bitmap::create(8, 8, 3).value();
   const std::string plain = installed.write("in/plain.jpg", imaging::EncodePicture(picture, imaging::Format::Jpeg).value());
@@ -129,6 +135,20 @@ TEST(ModuleLoading, WithoutTheMetadataModuleOnlyRunsThatRewriteOrReadMetadataAre
   EXPECT_NE(dated.status, 0);
   EXPECT_NE(dated.errors.find(missing), std::string::npos) << dated.errors;
   EXPECT_FALSE(fs::exists(installed.file("dated")) && !fs::is_empty(installed.file("dated")));
+}
+
+// Little CMS is the module colour: without it a picture's profile is neither
+// judged nor dropped, and goes into the result as it came.
+TEST(ModuleLoading, WithoutTheColourModuleAProfileGoesThroughAsItCame) {
+  testing::TempDir installed;
+  const fs::path program = installedWithoutModules(installed);
+  const std::string camera = installed.write("in/camera.jpg", imaging::testing::MetadataFixture("camera.jpg"));
+
+  const Outcome outcome = run(program.string(), "convert --to png -q -o " + installed.file("out") + " " + camera, installed);
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  const auto result = imaging::DecodePicture(testing::ReadFile(installed.file("out/camera.png")));
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result->metadata().icc, imaging::testing::MetadataFixture("camera.icc"));
 }
 
 }  // namespace
