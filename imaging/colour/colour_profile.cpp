@@ -36,6 +36,7 @@ ProfileProduct productOf(ColourTransform kind) {
 // A transform into sRGB out of icc, kept with the profile; the failure says
 // why there is none.
 Result<ProfileMade> keptTransform(ByteView icc, ColourTransform kind, const char* unusable) {
+  if (icc.empty()) return Result<ProfileMade>::failure(Tr(unusable));
   const auto table = LoadColourModule();
   if (!table) return Result<ProfileMade>::failure(translation::ReasonWith(Tr(unusable), table.error()));
   const ColourTable* colour = table.value();
