@@ -29,9 +29,11 @@ const bool kHasAvx = __builtin_cpu_supports("avx");
 
 }  // namespace
 
+// Not zeroed: isal_deflate_init sets all that igzip reads, and zeroing the
+// stream's 80 KB first cost a one-picture run a tenth of its page faults.
 IgzipDeflater::IgzipDeflater(Bytes& out, int level, int historyBits)
     : out_(out),
-      stream_(std::make_unique<isal_zstream>()),
+      stream_(std::make_unique_for_overwrite<isal_zstream>()),
       levelBuffer_(std::make_unique_for_overwrite<std::uint8_t[]>(levelBufferSize(level))),
       levelBytes_(levelBufferSize(level)),
       room_(std::make_unique_for_overwrite<std::uint8_t[]>(kRoomBytes)) {
