@@ -45,6 +45,7 @@ TEST(ModuleLoading, AModuleThatCannotLoadFailsOnlyThePicturesThatNeedIt) {
   const imaging::Bitmap picture = imaging::Bitmap::create(8, 8, 3).value();
   const std::string jpeg = sources.write("p.jpg", imaging::EncodePicture(picture, imaging::Format::Jpeg).value());
   const std::string avif = sources.write("p.avif", imaging::EncodePicture(picture, imaging::Format::Avif).value());
+  const std::string interlaced = std::string(VANTREL_TESTDATA) + "/pngsuite/png/basi2c08.png";
   const std::string stale = std::string(VANTREL_BINARY_DIR) + "/tests/platform/modules/stale_module.so";
 
   enum class Module { Missing, Broken, Stale };
@@ -56,20 +57,19 @@ TEST(ModuleLoading, AModuleThatCannotLoadFailsOnlyThePicturesThatNeedIt) {
     fs::copy_file(testing::kProgram, program);
     const fs::path modules = (program.parent_path() / VANTREL_INSTALLED_MODULE_DIR).lexically_normal();
     fs::create_directories(modules);
-    if (state == Module::Broken) {
-      installed.write((modules / "codec_avif.so").string(), std::string("not a shared object\n"));
-      installed.write((modules / "text.so").string(), std::string("not a shared object\n"));
-    } else if (state == Module::Stale) {
-      fs::copy_file(stale, modules / "codec_avif.so");
-      fs::copy_file(stale, modules / "text.so");
+    for (const char* name : {"codec_avif.so", "text.so", "png_libpng.so"}) {
+      if (state == Module::Broken) installed.write((modules / name).string(), std::string("not a shared object\n"));
+      if (state == Module::Stale) fs::copy_file(stale, modules / name);
     }
-    const std::string why = state == Module::Missing ? "No such file"
-                            : state == Module::Broken ? "codec_avif.so"
-                                                      : "模块属于另一版本 0.0.0-stale";
 
+    // JPEG to PNG and back: PNG's own writer and reader need no module.
     const Outcome plain = run(program.string(), "convert --to png -q -o " + installed.file("plain") + " " + jpeg, installed);
     EXPECT_EQ(plain.status, 0) << plain.errors;
     EXPECT_TRUE(fs::exists(installed.file("plain/p.png")));
+    const Outcome back = run(program.string(),
+                             "convert --to jpg -q -o " + installed.file("back") + " " + installed.file("plain/p.png"), installed);
+    EXPECT_EQ(back.status, 0) << back.errors;
+    EXPECT_TRUE(fs::exists(installed.file("back/p.jpg")));
 
     struct Case {
       std::string arguments;
@@ -78,15 +78,18 @@ TEST(ModuleLoading, AModuleThatCannotLoadFailsOnlyThePicturesThatNeedIt) {
         {"convert --to png -q -o " + installed.file("read") + " " + avif, "codec_avif"},
         {"convert --to avif -q -o " + installed.file("write") + " " + jpeg, "codec_avif"},
         {"watermark --at 0 0 --text T -q -o " + installed.file("text") + " " + jpeg, "text"},
+        // Interlaced: beyond our own reader, left to libpng.
+        {"convert --to jpg -q -o " + installed.file("interlaced") + " " + interlaced, "png_libpng"},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.arguments);
       const Outcome failed = run(program.string(), c.arguments, installed);
       EXPECT_NE(failed.status, 0);
       EXPECT_NE(failed.errors.find(c.module + " 模块无法载入: "), std::string::npos) << failed.errors;
-      EXPECT_NE(failed.errors.find(state == Module::Broken && c.module == "text" ? "text.so" : why),
-                std::string::npos)
-          << failed.errors;
+      const std::string why = state == Module::Missing ? "No such file"
+                              : state == Module::Broken ? c.module + ".so"
+                                                        : "模块属于另一版本 0.0.0-stale";
+      EXPECT_NE(failed.errors.find(why), std::string::npos) << failed.errors;
     }
   }
 }

@@ -1,4 +1,4 @@
-#include "imaging/formats/png/png_session.h"
+#include "imaging/formats/png/libpng/png_session.h"
 
 #include <cstring>
 
