@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "batch/idle_workers.h"
+#include "batch/kept_heap.h"
 #include "batch/operation.h"
 #include "batch/picture_probe.h"
 #include "batch/prepare_run.h"
@@ -150,6 +151,9 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
   // lone worker always goes ahead: it need not ask the system what is free.
   const std::uint64_t available = workers > 1 ? AvailableMemory().value_or(UINT64_MAX) : UINT64_MAX;
   MemoryBudget memory(request.memory > 0 ? request.memory : RunMemoryBudget(available));
+  // What a worker's heap keeps between its pictures counts in the budget; once
+  // that does not fit, the run gives the kept memory back and keeps none.
+  KeptHeap heap;
   std::mutex foldersLock;
   std::set<std::string> writtenFolders;  // below the destination, with their parents
   std::atomic<std::size_t> next{0};
@@ -162,6 +166,7 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
     // while the others still work, not all at once when the last one ends
     // (fifteen workers' buffers took 80 ms to free one after the other).
     std::optional<imaging::BufferReuse> reuse(std::in_place);
+    std::uint64_t kept = 0;  // the most this worker's pictures have needed
     for (std::size_t w; (w = next.fetch_add(1)) < work.size();) {
       const std::size_t index = work[w];
       if (cancel && cancel->load()) {
@@ -174,7 +179,19 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
           probed ? PictureMemory(probed->size, operation.resultSize(probed->size).value_or(probed->size),
                                  pictures[index].format, request.encode)
                  : 0;
-      memory.take(needed);
+      std::uint64_t held = needed;
+      if (heap.keeping()) {
+        held = std::max(needed, kept);
+        if (memory.tryTake(held)) {
+          kept = held;
+        } else {
+          heap.stop();
+          held = needed;
+          memory.take(held);
+        }
+      } else {
+        memory.take(held);
+      }
       progress.started(index, probed ? ExpectedPictureSeconds(*probed, pictures[index].format) : 0);
       const auto start = std::chrono::steady_clock::now();
       Status status;
@@ -187,7 +204,7 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
       } catch (const std::exception& e) {
         status = Status::failure(e.what());
       }
-      memory.giveBack(needed);
+      memory.giveBack(held);
       // A picture given up part way leaves no file and counts as not done.
       if (watch.takeAbandoned()) {
         progress.abandoned(index);
