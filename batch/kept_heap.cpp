@@ -46,6 +46,10 @@ KeptHeap::KeptHeap() : keeping_(kCanKeep) {
   if (keepers++ == 0) keepFreedMemory();
 }
 
+void KeptHeap::giveBackFree() const {
+  if (keeping()) giveBackFreeMemory();
+}
+
 void KeptHeap::stop() {
   const std::lock_guard lock(keptLock);
   if (!keeping_.exchange(false)) return;

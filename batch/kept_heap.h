@@ -20,6 +20,10 @@ class KeptHeap {
   bool keeping() const { return keeping_.load(std::memory_order_relaxed); }
   // Gives what is free back now and keeps nothing from then on.
   void stop();
+  // Gives what is free back now and goes on keeping: for a worker with no
+  // picture left while others still work, rather than on one thread at the
+  // end (15 workers' memory took a second to give back).
+  void giveBackFree() const;
 
  private:
   std::atomic<bool> keeping_;

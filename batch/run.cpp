@@ -233,6 +233,7 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
       progress.finished(index, pictures[index].source, status, std::move(notes));
     }
     reuse.reset();
+    heap.giveBackFree();
     // New results were only started on their way to the disk; wait for them
     // once, at the end, rather than after every picture.
     for (const auto& [index, path] : written) {

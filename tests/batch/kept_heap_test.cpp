@@ -64,6 +64,11 @@ TEST(KeptHeap, KeepsFreedPicturesWhileItKeepsAndGivesThemBackWhenItStops) {
     // The next picture reuses what the first left rather than taking more.
     workOnPicture();
     EXPECT_LT(residentBytes(), before + picture * 5 / 4);
+    heap.giveBackFree();
+    EXPECT_TRUE(heap.keeping());
+    EXPECT_LT(residentBytes(), before + picture / 4) << "given back while still keeping";
+    workOnPicture();
+    EXPECT_GT(residentBytes(), before + picture * 3 / 4) << "and keeping the next picture's";
     heap.stop();
     EXPECT_FALSE(heap.keeping());
     EXPECT_LT(residentBytes(), before + picture / 4) << "stopped: what was free went back";
