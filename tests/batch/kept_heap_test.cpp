@@ -51,7 +51,13 @@ void workOnPicture() {
 #endif
 
 #if defined(__GLIBC__) && !defined(VANTREL_OWN_ALLOCATOR)
+constexpr bool kGlibcAllocator = true;
+#else
+constexpr bool kGlibcAllocator = false;
+#endif
+
 TEST(KeptHeap, KeepsFreedPicturesWhileItKeepsAndGivesThemBackWhenItStops) {
+  if (!kGlibcAllocator) GTEST_SKIP() << "nothing is kept without glibc's allocator";
   const std::size_t picture = kBlocks * kBlock;
   const std::size_t before = residentBytes();
   workOnPicture();
@@ -76,6 +82,7 @@ TEST(KeptHeap, KeepsFreedPicturesWhileItKeepsAndGivesThemBackWhenItStops) {
 }
 
 TEST(KeptHeap, TheLastOfTwoRunsToEndGivesTheMemoryBack) {
+  if (!kGlibcAllocator) GTEST_SKIP() << "nothing is kept without glibc's allocator";
   const std::size_t picture = kBlocks * kBlock;
   const std::size_t before = residentBytes();
   auto first = std::make_unique<KeptHeap>();
@@ -90,7 +97,6 @@ TEST(KeptHeap, TheLastOfTwoRunsToEndGivesTheMemoryBack) {
   first.reset();
   EXPECT_LT(residentBytes(), before + picture / 4);
 }
-#endif
 
 }  // namespace
 }  // namespace vantrel::batch
