@@ -2,8 +2,9 @@
 // alone take for a set of files, spread over the same number of workers as
 // the real run, with the same libraries. Sources are mapped and faulted in
 // before the clock starts; nothing is read from or written to disk while it
-// runs. Workers keep their buffers between pictures, as in a run. What a run
-// takes above this is overhead.
+// runs. Workers keep their buffers between pictures, and the process the
+// memory its pictures free, as in a run. What a run takes above this is
+// overhead.
 //   vantrel_codec_floor JOB WORKERS REPEATS FILE...
 //   JOB: jpg2png png2jpg scale crop jpgcrop watermark jpg2webp jpg2avif jpg2jxl webp2jpg avif2jpg jxl2jpg
 // Prints "wall_seconds cpu_seconds" (the median run's wall time, its CPU time).
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "batch/kept_heap.h"
 #include "imaging/formats/codec.h"
 #include "imaging/formats/jpeg/jpeg_codec.h"
 #include "imaging/pixels/buffer_reuse.h"
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
   const int repeats = std::max(1, std::atoi(argv[3]));
   std::vector<Source> sources;
   for (int i = 4; i < argc; ++i) sources.push_back({mapWhole(argv[i]), {}});
+  const batch::KeptHeap heap;
   if (job == "scale") {
     // The half-size pictures are made before the clock starts, on the workers
     // (one after the other this took longer than the timed part).
