@@ -3,6 +3,7 @@
 #include <mutex>
 
 #if defined(__GLIBC__)
+#include <dlfcn.h>
 #include <malloc.h>
 #endif
 
@@ -13,7 +14,19 @@ std::mutex keptLock;
 int keepers = 0;  // KeptHeap objects still keeping
 
 #if defined(__GLIBC__)
-constexpr bool kCanKeep = true;
+// glibc's settings and trimming act on glibc's own allocator only. Where
+// another one serves malloc (a sanitizer's, or one preloaded), glibc's arenas
+// were never set up and malloc_trim crashes walking them.
+bool glibcAllocates() {
+  static const bool own = [] {
+    void* libc = ::dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!libc) return false;
+    const bool same = ::dlsym(libc, "malloc") == ::dlsym(RTLD_DEFAULT, "malloc");
+    ::dlclose(libc);
+    return same;
+  }();
+  return own;
+}
 
 // Large blocks from the heap rather than mappings of their own, which are
 // unmapped when freed, and the heap neither shrunk nor grown by small steps.
@@ -32,7 +45,7 @@ void returnFreedMemory() {
 
 void giveBackFreeMemory() { malloc_trim(0); }
 #else
-constexpr bool kCanKeep = false;
+bool glibcAllocates() { return false; }
 void keepFreedMemory() {}
 void returnFreedMemory() {}
 void giveBackFreeMemory() {}
@@ -40,8 +53,8 @@ void giveBackFreeMemory() {}
 
 }  // namespace
 
-KeptHeap::KeptHeap() : keeping_(kCanKeep) {
-  if (!kCanKeep) return;
+KeptHeap::KeptHeap() : keeping_(glibcAllocates()) {
+  if (!keeping_.load(std::memory_order_relaxed)) return;
   const std::lock_guard lock(keptLock);
   if (keepers++ == 0) keepFreedMemory();
 }

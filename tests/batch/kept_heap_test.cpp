@@ -98,5 +98,16 @@ TEST(KeptHeap, TheLastOfTwoRunsToEndGivesTheMemoryBack) {
   EXPECT_LT(residentBytes(), before + picture / 4);
 }
 
+// Under a sanitizer's allocator nothing is kept, and giving back and
+// stopping touch nothing of glibc's (its malloc_trim crashed there).
+TEST(KeptHeap, KeepsOnlyWhereGlibcAllocates) {
+  KeptHeap heap;
+  EXPECT_EQ(heap.keeping(), kGlibcAllocator);
+  workOnPicture();
+  heap.giveBackFree();
+  heap.stop();
+  EXPECT_FALSE(heap.keeping());
+}
+
 }  // namespace
 }  // namespace vantrel::batch
