@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -16,16 +17,29 @@ namespace {
 
 using testing::TempDir;
 
-// Takes a while over each picture, like a real one.
+std::size_t threadsOfThisProcess() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// Takes a while over each picture, like a real one, and counts the process's
+// threads while it works.
 class SlowOperation final : public Operation {
  public:
+  explicit SlowOperation(int milliseconds = 300) : milliseconds_(milliseconds) {}
   std::optional<std::string> outputExtension() const override { return ".out"; }
   Result<Bytes> transform(const std::string&, imaging::Format, imaging::KeptBuffer source,
                           imaging::MetadataNotes&) const override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds_));
+    threadsWhileWorking = threadsOfThisProcess();
     return std::move(source).release();
   }
   std::string completionText() const override { return "完成"; }
+  mutable std::atomic<std::size_t> threadsWhileWorking{0};
+
+ private:
+  int milliseconds_;
 };
 
 class WorkObserver final : public RunObserver {
@@ -85,26 +99,6 @@ TEST(RunProgress, NoObserverNoTicker) {
   EXPECT_EQ(RunOperation(request, SlowOperation()).written, 1u);
 }
 
-std::size_t threadsOfThisProcess() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
-
-// Counts the process's threads while it works, slowly enough for ticks.
-class CountingOperation final : public Operation {
- public:
-  std::optional<std::string> outputExtension() const override { return ".out"; }
-  Result<Bytes> transform(const std::string&, imaging::Format, imaging::KeptBuffer source,
-                          imaging::MetadataNotes&) const override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    threadsWhileWorking = threadsOfThisProcess();
-    return std::move(source).release();
-  }
-  std::string completionText() const override { return "完成"; }
-  mutable std::size_t threadsWhileWorking = 0;
-};
-
 // Like the command line's: draws from finished pictures only.
 class FinishedOnlyObserver final : public RunObserver {
  public:
@@ -120,10 +114,10 @@ TEST(RunProgress, ARunOfOnePictureForAnObserverThatIgnoresTicksStartsNoThread) {
   request.destination = dir.path();
   request.entries.push_back(dir.write("a.pic", "x"));
   const std::size_t before = threadsOfThisProcess();
-  CountingOperation operation;
+  SlowOperation operation(200);
   FinishedOnlyObserver observer;
   EXPECT_EQ(RunOperation(request, operation, &observer).written, 1u);
-  EXPECT_EQ(operation.threadsWhileWorking, before);
+  EXPECT_EQ(operation.threadsWhileWorking.load(), before);
   ASSERT_FALSE(observer.callers.empty());
   for (const auto& caller : observer.callers) EXPECT_EQ(caller, std::this_thread::get_id());
 }
