@@ -2,7 +2,6 @@
 // pixels of the same cut out of the whole decode, for every subsampling, and
 // it reads no further into the file than its last row needs.
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "imaging/operations/crop_jpeg.h"
 #include "imaging/operations/orientation.h"
 #include "metadata_test_support.h"
+#include "support/jpeg_kinds.h"
 #include "support/orientation_exif.h"
 
 namespace vantrel::imaging {
@@ -24,56 +24,6 @@ namespace {
 
 constexpr int kWidth = 203;
 constexpr int kHeight = 157;
-
-// Written by TurboJPEG, which can do every subsampling and progressive files.
-Bytes jpegOf(int width, int height, int subsampling, int flags = 0, bool cmyk = false) {
-  const Bitmap picture = testing::NaturalPicture(width, height, 4);
-  tjhandle handle = tjInitCompress();
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  const int status = tjCompress2(handle, picture.pixels(), width, static_cast<int>(picture.stride()), height,
-                                 cmyk ? TJPF_CMYK : TJPF_BGRA, &out, &size, subsampling, 90, flags);
-  EXPECT_EQ(status, 0) << tjGetErrorStr2(handle);
-  Bytes bytes(out, out + size);
-  tjFree(out);
-  tjDestroy(handle);
-  return bytes;
-}
-
-struct Source {
-  const char* what;
-  Bytes bytes;
-};
-
-// A progressive file ended after its first scan: libjpeg smooths the blocks
-// whose coefficients are missing, looking at their neighbours.
-Bytes firstScanOnly(Bytes progressive) {
-  std::size_t scans = 0;
-  for (std::size_t i = 2; i + 1 < progressive.size(); ++i)
-    if (progressive[i] == 0xFF && progressive[i + 1] == 0xDA && ++scans == 2) {
-      progressive.resize(i);
-      break;
-    }
-  EXPECT_EQ(scans, 2u);
-  progressive.insert(progressive.end(), {0xFF, 0xD9});
-  return progressive;
-}
-
-std::vector<Source> everyKind() {
-  return {
-      {"4:4:4", jpegOf(kWidth, kHeight, TJSAMP_444)},
-      {"4:2:2", jpegOf(kWidth, kHeight, TJSAMP_422)},
-      {"4:2:0", jpegOf(kWidth, kHeight, TJSAMP_420)},
-      {"4:4:0", jpegOf(kWidth, kHeight, TJSAMP_440)},
-      {"4:1:1", jpegOf(kWidth, kHeight, TJSAMP_411)},
-      {"grey", jpegOf(kWidth, kHeight, TJSAMP_GRAY)},
-      {"progressive 4:2:0", jpegOf(kWidth, kHeight, TJSAMP_420, TJFLAG_PROGRESSIVE)},
-      {"progressive 4:4:4", jpegOf(kWidth, kHeight, TJSAMP_444, TJFLAG_PROGRESSIVE)},
-      {"progressive 4:2:0, first scan only", firstScanOnly(jpegOf(kWidth, kHeight, TJSAMP_420, TJFLAG_PROGRESSIVE))},
-      {"progressive grey, first scan only", firstScanOnly(jpegOf(kWidth, kHeight, TJSAMP_GRAY, TJFLAG_PROGRESSIVE))},
-      {"YCCK", jpegOf(kWidth, kHeight, TJSAMP_420, 0, true)},
-  };
-}
 
 struct Cut {
   const char* what;
@@ -97,7 +47,7 @@ const Cut kCuts[] = {
 };
 
 TEST(CropJpeg, EqualsTheCutOfTheWholeDecodeForEverySubsamplingAndPlace) {
-  for (const Source& source : everyKind()) {
+  for (const testing::JpegKind& source : testing::EveryJpegKind(kWidth, kHeight)) {
     SCOPED_TRACE(source.what);
     const Bitmap whole = testing::ValueOrFail(DecodePicture(source.bytes));
     for (const Cut& cut : kCuts) {
@@ -114,7 +64,7 @@ TEST(CropJpeg, EqualsTheCutOfTheWholeDecodeForEverySubsamplingAndPlace) {
 }
 
 TEST(CropJpeg, LeavesToTheWholeDecodeWhatItCannotCutItself) {
-  const Bytes jpeg = jpegOf(64, 48, TJSAMP_420);
+  const Bytes jpeg = testing::JpegOf(64, 48, TJSAMP_420);
   EXPECT_FALSE(CropJpeg(testing::ValueOrFail(EncodePicture(testing::NaturalPicture(8, 8), Format::Png)),
                         {0, 0, 4, 4}, false, nullptr));
   EXPECT_FALSE(CropJpeg(jpeg, {64, 0, 4, 4}, false, nullptr)) << "an empty cut-out";
@@ -161,7 +111,7 @@ TEST(CropJpeg, ATurnedPictureIsCutAsTurningTheWholeDecodeAndCuttingIt) {
   };
   for (const int subsampling : {TJSAMP_420, TJSAMP_422}) {
     SCOPED_TRACE(subsampling == TJSAMP_420 ? "4:2:0" : "4:2:2");
-    const Bytes plain = jpegOf(kWidth, kHeight, subsampling);
+    const Bytes plain = testing::JpegOf(kWidth, kHeight, subsampling);
     for (int orientation = 1; orientation <= 8; ++orientation) {
       SCOPED_TRACE("orientation " + std::to_string(orientation));
       Bytes jpeg = plain;
@@ -193,8 +143,8 @@ TEST(CropJpeg, ATurnedPictureIsCutAsTurningTheWholeDecodeAndCuttingIt) {
 }
 
 TEST(CropJpeg, AFileCutShortFailsOnlyWhenTheCutOutNeedsTheMissingRows) {
-  for (const Source& source : {Source{"baseline", jpegOf(96, 640, TJSAMP_420)},
-                               Source{"4:4:4", jpegOf(96, 640, TJSAMP_444)}}) {
+  for (const testing::JpegKind& source : {testing::JpegKind{"baseline", testing::JpegOf(96, 640, TJSAMP_420)},
+                                         testing::JpegKind{"4:4:4", testing::JpegOf(96, 640, TJSAMP_444)}}) {
     SCOPED_TRACE(source.what);
     const Bitmap whole = testing::ValueOrFail(DecodePicture(source.bytes));
     const Bytes shortened = testing::Prefix(source.bytes, source.bytes.size() * 6 / 10);
@@ -209,7 +159,7 @@ TEST(CropJpeg, AFileCutShortFailsOnlyWhenTheCutOutNeedsTheMissingRows) {
     EXPECT_NE(lost->error().find("JPEG 文件已损坏"), std::string::npos) << lost->error();
   }
   // A progressive file needs every scan before its first row.
-  const Bytes progressive = jpegOf(96, 640, TJSAMP_420, TJFLAG_PROGRESSIVE);
+  const Bytes progressive = testing::JpegOf(96, 640, TJSAMP_420, TJFLAG_PROGRESSIVE);
   auto cut = CropJpeg(testing::Prefix(progressive, progressive.size() * 9 / 10), {0, 0, 8, 8}, false, nullptr);
   ASSERT_TRUE(cut.has_value());
   EXPECT_FALSE(cut->ok());
@@ -218,7 +168,7 @@ TEST(CropJpeg, AFileCutShortFailsOnlyWhenTheCutOutNeedsTheMissingRows) {
 // After a warning libjpeg may resynchronise a skipped band differently from a
 // whole decode, so such a file is left to the whole decode, which notes it.
 TEST(CropJpeg, LeavesAFileWithAWarningToTheWholeDecode) {
-  Bytes jpeg = jpegOf(64, 64, TJSAMP_420);
+  Bytes jpeg = testing::JpegOf(64, 64, TJSAMP_420);
   // Two stray bytes before the scan: the picture is whole, with a note.
   std::size_t scan = 2;
   while (!(jpeg[scan] == 0xFF && jpeg[scan + 1] == 0xDA)) ++scan;

@@ -67,6 +67,19 @@ Result<JpegFrame> checkedFrame(ByteView bytes, JpegSegments& segments) {
   return header;
 }
 
+// Arithmetic coding may hold a huge blank picture in a few bytes, so the
+// size bound does not apply; but a whole decode reads to the end marker,
+// and a file that cannot reach it fails there (any end of data fails such
+// a file, see jpeg_decompress.cpp): refused before its picture is allocated.
+Result<JpegFrame> wholeDecodeFrame(ByteView bytes, JpegSegments& segments) {
+  auto header = checkedFrame(bytes, segments);
+  if (!header || !segments.arithmetic) return header;
+  if (const JpegEnd end = FindJpegEnd(bytes); end != JpegEnd::Whole)
+    return Result<JpegFrame>::failure(std::string(Tr("JPEG 文件已损坏")) + ": " +
+                                      (end == JpegEnd::EndsEarly ? Tr("文件在图片结束前中断") : Tr("图片数据有错")));
+  return header;
+}
+
 Result<Bytes> compress(const Bitmap& picture, int quality) {
   Handle handle(tjInitCompress());
   if (!handle) return Result<Bytes>::failure(Tr("JPEG 编码器无法启动"));
@@ -94,18 +107,15 @@ Result<Bitmap> DecodeJpeg(ByteView bytes) {
   return DecodeJpegNoting(bytes, ignored);
 }
 
+Result<JpegFrame> CheckJpegBeforeDecoding(ByteView bytes) {
+  JpegSegments segments;
+  return wholeDecodeFrame(bytes, segments);
+}
+
 Result<Bitmap> DecodeJpegNoting(ByteView bytes, MetadataNotes& notes) {
   JpegSegments segments;
-  auto header = checkedFrame(bytes, segments);
+  auto header = wholeDecodeFrame(bytes, segments);
   if (!header) return Result<Bitmap>::failure(header.error());
-  // Arithmetic coding may hold a huge blank picture in a few bytes, so the
-  // size bound does not apply; but a whole decode reads to the end marker,
-  // and a file that cannot reach it fails there (any end of data fails such
-  // a file, see jpeg_decompress.cpp): refused before its picture is allocated.
-  if (segments.arithmetic)
-    if (const JpegEnd end = FindJpegEnd(bytes); end != JpegEnd::Whole)
-      return Result<Bitmap>::failure(std::string(Tr("JPEG 文件已损坏")) + ": " +
-                                     (end == JpegEnd::EndsEarly ? Tr("文件在图片结束前中断") : Tr("图片数据有错")));
   const bool adobe = segments.adobe;
   auto made = Bitmap::createForOverwrite(header->width, header->height, 3);
   if (!made) return made;

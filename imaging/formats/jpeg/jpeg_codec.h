@@ -15,6 +15,11 @@ Result<Bitmap> DecodeJpegNoting(ByteView bytes, MetadataNotes& notes);
 // Only the region of the picture (inside it), decoded to the very pixels the
 // whole decode has there; without metadata.
 Result<Bitmap> DecodeJpegRegion(ByteView bytes, const JpegRegion& region, MetadataNotes& notes);
+// The frame header after the checks DecodeJpeg makes before any pixel memory
+// (a readable header, no more declared picture than the data can hold, an
+// arithmetic-coded file that reaches its end), failing with its reasons: what
+// a decode through DecompressJpegBands checks first.
+Result<JpegFrame> CheckJpegBeforeDecoding(ByteView bytes);
 Result<PictureSize> ProbeJpeg(ByteView bytes);
 Result<Bytes> EncodeJpeg(const Bitmap& bitmap, const EncodeOptions& options = {});
 

@@ -132,6 +132,25 @@ bool start(Session& s, ByteView bytes, JpegOutput output, int width, int height)
   return true;
 }
 
+// Every row decoded from data that was there: only the end marker is missing.
+void noteMissingEnd(Session& s) {
+  if (!s.endedEarly) return;
+  if (s.warningCount < 4) libraryText(reinterpret_cast<j_common_ptr>(&s.info), s.warnings[s.warningCount]);
+  ++s.warningCount;
+}
+
+// After the last row: what follows it is judged as well.
+void finish(Session& s) {
+  s.finishing = true;
+  noteMissingEnd(s);
+  jpeg_finish_decompress(&s.info);
+}
+
+bool failCutShort(Session& s) {
+  std::snprintf(s.failure, sizeof s.failure, "%s: %s", Tr(kDamaged), Tr("文件在图片结束前中断"));
+  return false;
+}
+
 // Kept apart from the caller so that no object with a destructor lives in
 // the frame that longjmp returns to.
 bool run(Session& s, ByteView bytes, JpegOutput output, int width, int height, JSAMPROW* rows) {
@@ -139,13 +158,7 @@ bool run(Session& s, ByteView bytes, JpegOutput output, int width, int height, J
   if (!start(s, bytes, output, width, height)) return false;
   while (s.info.output_scanline < s.info.output_height)
     jpeg_read_scanlines(&s.info, rows + s.info.output_scanline, s.info.output_height - s.info.output_scanline);
-  s.finishing = true;
-  if (s.endedEarly) {
-    // Every row decoded from data that was there: only the end marker is missing.
-    if (s.warningCount < 4) libraryText(reinterpret_cast<j_common_ptr>(&s.info), s.warnings[s.warningCount]);
-    ++s.warningCount;
-  }
-  jpeg_finish_decompress(&s.info);
+  finish(s);
   return true;
 }
 
@@ -176,17 +189,58 @@ bool runRegion(Session& s, ByteView bytes, JpegOutput output, int width, int hei
   while (s.info.output_scanline < bottom) {
     const int y = static_cast<int>(s.info.output_scanline);
     JSAMPROW row = band;
-    if (jpeg_read_scanlines(&s.info, &row, 1) != 1) {
-      std::snprintf(s.failure, sizeof s.failure, "%s: %s", Tr(kDamaged), Tr("文件在图片结束前中断"));
-      return false;
-    }
+    if (jpeg_read_scanlines(&s.info, &row, 1) != 1) return failCutShort(s);
     if (y >= region.y) std::memcpy(rows[y - region.y], band + from, rowBytes);
   }
-  if (s.endedEarly) {
-    if (s.warningCount < 4) libraryText(reinterpret_cast<j_common_ptr>(&s.info), s.warnings[s.warningCount]);
-    ++s.warningCount;
-  }
+  noteMissingEnd(s);
   return true;  // the caller's jpeg_destroy_decompress abandons the rest
+}
+
+// The caller's band callback, whose Status must not live in a frame that
+// longjmp may return to.
+struct BandSink {
+  const std::function<Status(const JpegBand&)>& onBand;
+  Status result;
+};
+
+bool deliver(BandSink& sink, const JpegBand& band) {
+  sink.result = sink.onBand(band);
+  return sink.result.ok();
+}
+
+bool startBands(Session& s, ByteView bytes, JpegOutput output, int width, int height, int& rowsPerIMcu) {
+  if (setjmp(s.jump)) return false;
+  if (!start(s, bytes, output, width, height)) return false;
+  rowsPerIMcu = s.info.max_v_samp_factor * DCTSIZE;
+  return true;
+}
+
+// Bands are whole iMCU rows from the top, so every skip starts and ends on an
+// iMCU-row boundary.
+bool readBands(Session& s, std::span<const std::int32_t> needed, const JpegBand& strip, JSAMPROW* stripRows,
+               BandSink& sink) {
+  if (setjmp(s.jump)) return false;
+  const int height = static_cast<int>(s.info.output_height);
+  const int rowsPerIMcu = strip.count;
+  std::size_t next = 0;
+  while (static_cast<int>(s.info.output_scanline) < height) {
+    const int top = static_cast<int>(s.info.output_scanline);
+    while (next < needed.size() && needed[next] < top) ++next;
+    if (next < needed.size()) {
+      const int resume = (needed[next] / rowsPerIMcu - kMarginIMcus) * rowsPerIMcu;
+      if (resume > top) {
+        jpeg_skip_scanlines(&s.info, static_cast<JDIMENSION>(resume - top));
+        continue;
+      }
+    }
+    const int count = std::min(rowsPerIMcu, height - top);
+    for (int done = 0; done < count; done = static_cast<int>(s.info.output_scanline) - top)
+      if (jpeg_read_scanlines(&s.info, stripRows + done, static_cast<JDIMENSION>(count - done)) == 0)
+        return failCutShort(s);
+    if (!deliver(sink, JpegBand{top, count, strip.pixels, strip.stride})) return false;
+  }
+  finish(s);
+  return true;
 }
 
 void noteWarnings(const Session& s, std::vector<std::string>& notes) {
@@ -238,6 +292,28 @@ Status DecompressJpegRegion(ByteView bytes, JpegOutput output, int width, int he
   prepare(s);
   const bool done = runRegion(s, bytes, output, width, height, region, rows.data(), band.data());
   jpeg_destroy_decompress(&s.info);
+  if (!done) return Status::failure(s.failure);
+  noteWarnings(s, notes);
+  return {};
+}
+
+Status DecompressJpegBands(ByteView bytes, JpegOutput output, int width, int height,
+                           std::span<const std::int32_t> neededRows,
+                           const std::function<Status(const JpegBand&)>& onBand, std::vector<std::string>& notes) {
+  Session s;
+  prepare(s);
+  BandSink sink{onBand, {}};
+  int rowsPerIMcu = 0;
+  bool done = startBands(s, bytes, output, width, height, rowsPerIMcu);
+  if (done) {
+    const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(s.info.output_components);
+    std::vector<std::uint8_t> pixels(stride * static_cast<std::size_t>(rowsPerIMcu));
+    std::vector<JSAMPROW> rows(static_cast<std::size_t>(rowsPerIMcu));
+    for (int i = 0; i < rowsPerIMcu; ++i) rows[static_cast<std::size_t>(i)] = pixels.data() + stride * static_cast<std::size_t>(i);
+    done = readBands(s, neededRows, JpegBand{0, rowsPerIMcu, pixels.data(), stride}, rows.data(), sink);
+  }
+  jpeg_destroy_decompress(&s.info);
+  if (!sink.result) return sink.result;
   if (!done) return Status::failure(s.failure);
   noteWarnings(s, notes);
   return {};
