@@ -1,15 +1,10 @@
-#include <turbojpeg.h>
-
-#include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "translation/reason.h"
 #include "imaging/colour/colour_profile.h"
-#include "imaging/pixels/buffer_reuse.h"
 #include "imaging/pixels/flatten.h"
 #include "imaging/formats/jpeg/jpeg_codec.h"
+#include "imaging/formats/jpeg/jpeg_compress.h"
 #include "imaging/formats/jpeg/jpeg_decompress.h"
 #include "imaging/formats/jpeg/jpeg_markers.h"
 #include "imaging/formats/jpeg/metadata_jpeg.h"
@@ -19,16 +14,6 @@ namespace vantrel::imaging {
 
 using translation::Tr;
 namespace {
-
-struct HandleCloser {
-  void operator()(void* handle) const { tjDestroy(handle); }
-};
-using Handle = std::unique_ptr<void, HandleCloser>;
-
-std::string libraryMessage(void* handle) {
-  const char* text = tjGetErrorStr2(handle);
-  return text ? text : "";
-}
 
 // The library cannot turn CMYK into RGB itself, so this one path goes through
 // a CMYK buffer of its own. region is the part of the picture to decode
@@ -80,18 +65,13 @@ Result<JpegFrame> wholeDecodeFrame(ByteView bytes, JpegSegments& segments) {
   return header;
 }
 
-Result<Bytes> compress(const Bitmap& picture, int quality) {
-  Handle handle(tjInitCompress());
-  if (!handle) return Result<Bytes>::failure(Tr("JPEG 编码器无法启动"));
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  const int status = tjCompress2(handle.get(), picture.pixels(), picture.width(), static_cast<int>(picture.stride()),
-                                 picture.height(), TJPF_BGR, &out, &outSize, TJSAMP_420, quality, TJFLAG_BOTTOMUP);
-  std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(out, tjFree);
-  if (status != 0) return Result<Bytes>::failure(translation::ReasonWith(Tr("JPEG 编码失败"), libraryMessage(handle.get())));
-  Bytes encoded = TakeBuffer(outSize);
-  std::copy_n(out, outSize, encoded.data());
-  return encoded;
+// Rows are stored bottom-up; the writer takes them from the top.
+Result<Bytes> compress(JpegRowWriter writer, const Bitmap& picture) {
+  std::vector<const std::uint8_t*> rows(static_cast<std::size_t>(picture.height()));
+  for (std::int32_t y = 0; y < picture.height(); ++y) rows[static_cast<std::size_t>(y)] = picture.row(y);
+  if (const Status added = writer.addRows(rows.data(), picture.height()); !added)
+    return Result<Bytes>::failure(added.error());
+  return writer.finish();
 }
 
 }  // namespace
@@ -149,12 +129,12 @@ Result<Bitmap> DecodeJpegRegion(ByteView bytes, const JpegRegion& region, Metada
 }
 
 Result<Bytes> EncodeJpeg(const Bitmap& bitmap, const EncodeOptions& options) {
-  if (options.jpegQuality < 1 || options.jpegQuality > 100)
-    return Result<Bytes>::failure(Tr("JPEG 质量须在 1 到 100 之间"));
-  if (!bitmap.hasAlpha()) return compress(bitmap, options.jpegQuality);
+  auto writer = JpegRowWriter::start(bitmap.width(), bitmap.height(), options.jpegQuality);
+  if (!writer) return Result<Bytes>::failure(writer.error());
+  if (!bitmap.hasAlpha()) return compress(std::move(writer).value(), bitmap);
   auto flat = FlattenOntoWhite(bitmap);
   if (!flat) return Result<Bytes>::failure(flat.error());
-  return compress(flat.value(), options.jpegQuality);
+  return compress(std::move(writer).value(), flat.value());
 }
 
 }  // namespace vantrel::imaging
