@@ -24,11 +24,16 @@ thread_local Kept kept;
 
 // The kept buffer that fits with the least room to spare, preferring those
 // that need no filling to reach size; buffers.end() when none has the room.
+// A buffer more than twice the size is left for the bigger need it was kept
+// for: a source file a little larger than the last one would otherwise take
+// the decoded picture's buffer, and the picture 36 MB of fresh memory.
 std::vector<Bytes>::iterator bestFit(std::size_t size) {
   auto best = kept.buffers.end();
   auto score = [size](const Bytes& b) { return std::pair(b.size() < size, b.capacity()); };
   for (auto it = kept.buffers.begin(); it != kept.buffers.end(); ++it)
-    if (it->capacity() >= size && (best == kept.buffers.end() || score(*it) < score(*best))) best = it;
+    if (it->capacity() >= size && it->capacity() / 2 <= size &&
+        (best == kept.buffers.end() || score(*it) < score(*best)))
+      best = it;
   return best;
 }
 

@@ -26,6 +26,22 @@ TEST(BufferReuse, AThreadInAScopeGetsItsBuffersBackBestFitting) {
   EXPECT_GE(room.capacity(), std::size_t{600} << 10);
 }
 
+// A source file a little larger than the last one, read before the picture
+// is decoded, must not take the buffer the decoded picture will need.
+TEST(BufferReuse, ASmallNeedLeavesAKeptBufferOfMoreThanTwiceItsSize) {
+  const BufferReuse reuse;
+  const std::uint8_t* pictureData = nullptr;
+  {
+    const KeptBuffer source(TakeBuffer(1 << 20));
+    const KeptBuffer picture(TakeBuffer(12 << 20));
+    pictureData = picture.bytes().data();
+  }
+  const KeptBuffer largerSource(TakeBuffer((1 << 20) + (300 << 10)));
+  EXPECT_NE(largerSource.bytes().data(), pictureData);
+  const KeptBuffer picture(TakeBuffer(12 << 20));
+  EXPECT_EQ(picture.bytes().data(), pictureData);
+}
+
 void fill(Bitmap& picture, std::uint8_t value) {
   std::fill(picture.pixels(), picture.pixels() + picture.pixelBytes(), value);
 }
