@@ -10,6 +10,7 @@
 #include "imaging/formats/format_table.h"
 #include "imaging/metadata/metadata_pixels.h"
 #include "imaging/operations/resample.h"
+#include "imaging/operations/scale_jpeg.h"
 #include "imaging/pixels/flatten.h"
 #include "translation/catalogue.h"
 
@@ -70,6 +71,15 @@ class ScaleOperation final : public Operation {
 
   Result<Bytes> transform(const std::string&, imaging::Format format, imaging::KeptBuffer source,
                           imaging::MetadataNotes& notes) const override {
+    // A JPEG scaled by nearest neighbour is made as it decodes.
+    if (params_.filter == imaging::ResizeFilter::Nearest) {
+      const auto plan = [&](std::int32_t width, std::int32_t height) { return geometryFor(params_, width, height); };
+      if (auto streamed = imaging::ScaleJpegNearest(source.bytes(), plan, encode_.autoOrient, !encode_.keepMetadata)) {
+        source = {};  // back for reuse before the encoder asks
+        return encode(std::move(streamed->picture), std::move(streamed->metadata), streamed->sourceWidth,
+                      streamed->sourceHeight, streamed->geometry, format, notes);
+      }
+    }
     auto decoded = DecodeSource(std::move(source), encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());
@@ -77,23 +87,31 @@ class ScaleOperation final : public Operation {
     const imaging::ScaleGeometry geometry = geometryFor(params_, picture.width(), picture.height());
     auto scaled = imaging::ResizeBitmap(picture, params_.filter, geometry);
     if (!scaled) return Result<Bytes>::failure(scaled.error());
-    // Transparency stays where the output format holds it (PNG, TIFF; GIF
-    // keeps it as on or off); JPEG and BMP results are laid over white.
-    if (scaled->hasAlpha() && !imaging::FormatHoldsAlpha(format)) {
-      scaled = imaging::FlattenOntoWhite(scaled.value());
-      if (!scaled) return Result<Bytes>::failure(scaled.error());
-    }
-    // A scaled picture is already a 24-bit BMP file in memory.
-    if (format == imaging::Format::Bmp) return std::move(scaled).value().releaseFile();
-    if (encode_.keepMetadata && imaging::FormatCarriesMetadata(format))
-      imaging::CarryMetadata(std::move(decoded->metadata()), picture.width(), picture.height(), geometry.wholePicture(),
-                             scaled.value());
-    return imaging::EncodePicture(scaled.value(), format, encode_, &notes);
+    return encode(std::move(scaled).value(), std::move(decoded->metadata()), picture.width(), picture.height(),
+                  geometry, format, notes);
   }
 
   std::string completionText() const override { return Tr("转换完毕!"); }
 
  private:
+  // The scaled picture of a source of sourceWidth x sourceHeight into the output format.
+  Result<Bytes> encode(imaging::Bitmap scaled, imaging::PictureMetadata metadata, std::int32_t sourceWidth,
+                       std::int32_t sourceHeight, const imaging::ScaleGeometry& geometry, imaging::Format format,
+                       imaging::MetadataNotes& notes) const {
+    // Transparency stays where the output format holds it (PNG, TIFF; GIF
+    // keeps it as on or off); JPEG and BMP results are laid over white.
+    if (scaled.hasAlpha() && !imaging::FormatHoldsAlpha(format)) {
+      auto flat = imaging::FlattenOntoWhite(scaled);
+      if (!flat) return Result<Bytes>::failure(flat.error());
+      scaled = std::move(flat).value();
+    }
+    // A scaled picture is already a 24-bit BMP file in memory.
+    if (format == imaging::Format::Bmp) return std::move(scaled).releaseFile();
+    if (encode_.keepMetadata && imaging::FormatCarriesMetadata(format))
+      imaging::CarryMetadata(std::move(metadata), sourceWidth, sourceHeight, geometry.wholePicture(), scaled);
+    return imaging::EncodePicture(scaled, format, encode_, &notes);
+  }
+
   ScaleParams params_;
   imaging::EncodeOptions encode_;
 };

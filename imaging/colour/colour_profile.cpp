@@ -95,9 +95,14 @@ Status ConvertRgbToSrgb(Bitmap& picture, ByteView icc) {
   return {};
 }
 
+bool ConvertsBeforeStrip(const PictureMetadata& metadata) {
+  const Bytes& icc = metadata.icc;
+  return !icc.empty() && SpaceOfProfile(icc) == ProfileSpace::Rgb && !IsSrgbProfile(icc);
+}
+
 void ConvertToSrgbBeforeStrip(Bitmap& picture) {
+  if (!ConvertsBeforeStrip(picture.metadata())) return;
   Bytes& icc = picture.metadata().icc;
-  if (icc.empty() || SpaceOfProfile(icc) != ProfileSpace::Rgb || IsSrgbProfile(icc)) return;
   // A profile Little CMS cannot use says nothing a reader could use either:
   // stripping it changes no colour, so the pixels stay.
   (void)ConvertRgbToSrgb(picture, icc);

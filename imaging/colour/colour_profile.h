@@ -52,6 +52,8 @@ namespace vantrel::imaging {
 // sRGB and untagged pictures are left alone, and so are the pixels under a
 // profile that cannot be used.
 void ConvertToSrgbBeforeStrip(Bitmap& picture);
+// Whether it would convert a picture with this metadata.
+bool ConvertsBeforeStrip(const PictureMetadata& metadata);
 
 // A profile that does not describe the decoded RGB pixels (a CMYK source's,
 // whose pixels are already sRGB, or a grey one) is dropped from the picture.

@@ -232,11 +232,6 @@ void resample(const Bitmap& source, const FilterTaps& columns, const FilterTaps&
   }
 }
 
-bool fitsIn(const ScaleGeometry& g) {
-  return g.width > 0 && g.height > 0 && g.windowWidth > 0 && g.windowHeight > 0 && g.left >= 0 && g.top >= 0 &&
-         g.windowWidth <= g.width - g.left && g.windowHeight <= g.height - g.top;
-}
-
 std::string sizeError(const ScaleGeometry& g) {
   return Tr("缩放后的尺寸为 ") + std::to_string(g.width) + "×" + std::to_string(g.height) + Tr(",宽和高都必须大于0");
 }
@@ -245,7 +240,7 @@ std::string sizeError(const ScaleGeometry& g) {
 
 Result<Bitmap> ResampleBitmap(const Bitmap& source, ResizeFilter filter, const ScaleGeometry& g) {
   if (source.empty()) return Result<Bitmap>::failure(Tr("没有可缩放的图片"));
-  if (!fitsIn(g)) return Result<Bitmap>::failure(sizeError(g));
+  if (!g.fits()) return Result<Bitmap>::failure(sizeError(g));
   auto made = Bitmap::createForOverwrite(g.windowWidth, g.windowHeight, source.channels());
   if (!made) return made;
   const FilterTaps columns = ComputeFilterTaps(filter, source.width(), g.width, g.left, g.windowWidth);
@@ -260,7 +255,7 @@ Result<Bitmap> ResampleBitmap(const Bitmap& source, ResizeFilter filter, const S
 
 Result<Bitmap> ResizeBitmap(const Bitmap& source, ResizeFilter filter, const ScaleGeometry& g) {
   if (filter != ResizeFilter::Nearest) return ResampleBitmap(source, filter, g);
-  if (!fitsIn(g)) return Result<Bitmap>::failure(sizeError(g));
+  if (!g.fits()) return Result<Bitmap>::failure(sizeError(g));
   auto scaled = ScalePicture(source, g.width, g.height);
   if (!scaled || g.wholePicture()) return scaled;
   return CropBitmap(scaled.value(), CropRect{g.left, g.top, g.windowWidth, g.windowHeight});

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 namespace vantrel::imaging {
 
 using translation::Tr;
@@ -18,33 +17,32 @@ std::int32_t sourceIndex(std::int32_t i, std::int32_t sourceSize, std::int32_t s
 }
 
 template <int Channels>
-void scaleRows(const Bitmap& source, Bitmap& out) {
-  const std::int32_t width = out.width();
-  const std::int32_t height = out.height();
-  std::vector<std::uint32_t> columnOffset(static_cast<std::size_t>(width));
-  for (std::int32_t x = 0; x < width; ++x)
-    columnOffset[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(sourceIndex(x, source.width(), width)) * Channels;
-
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * Channels;
-  std::int32_t previousRow = -1;
-  for (std::int32_t y = 0; y < height; ++y) {
-    const std::int32_t sy = sourceIndex(y, source.height(), height);
-    std::uint8_t* to = out.row(y);
-    if (sy == previousRow) {
-      // An enlargement repeats rows: copy the row just made.
-      std::memcpy(to, out.row(y - 1), rowBytes);
-      continue;
-    }
-    previousRow = sy;
-    const std::uint8_t* from = source.row(sy);
-    for (std::int32_t x = 0; x < width; ++x, to += Channels) {
-      const std::uint8_t* pixel = from + columnOffset[static_cast<std::size_t>(x)];
-      for (int c = 0; c < Channels; ++c) to[c] = pixel[c];
-    }
+void gather(const std::uint8_t* from, const std::vector<std::uint32_t>& columnOffsets, std::uint8_t* to) {
+  for (const std::uint32_t offset : columnOffsets) {
+    const std::uint8_t* pixel = from + offset;
+    for (int c = 0; c < Channels; ++c) to[c] = pixel[c];
+    to += Channels;
   }
 }
 
 }  // namespace
+
+NearestMapping::NearestMapping(std::int32_t sourceWidth, std::int32_t sourceHeight, const ScaleGeometry& g,
+                               int channels)
+    : channels_(channels) {
+  sourceRows_.resize(static_cast<std::size_t>(g.windowHeight));
+  for (std::int32_t y = 0; y < g.windowHeight; ++y)
+    sourceRows_[static_cast<std::size_t>(y)] = sourceIndex(g.top + y, sourceHeight, g.height);
+  columnOffsets_.resize(static_cast<std::size_t>(g.windowWidth));
+  for (std::int32_t x = 0; x < g.windowWidth; ++x)
+    columnOffsets_[static_cast<std::size_t>(x)] =
+        static_cast<std::uint32_t>(sourceIndex(g.left + x, sourceWidth, g.width)) * static_cast<std::uint32_t>(channels);
+}
+
+void NearestMapping::scaleRow(const std::uint8_t* from, std::uint8_t* to) const {
+  if (channels_ == 4) gather<4>(from, columnOffsets_, to);
+  else gather<3>(from, columnOffsets_, to);
+}
 
 Result<Bitmap> ScalePicture(const Bitmap& source, std::int32_t width, std::int32_t height) {
   if (source.empty()) return Result<Bitmap>::failure(Tr("没有可缩放的图片"));
@@ -53,8 +51,21 @@ Result<Bitmap> ScalePicture(const Bitmap& source, std::int32_t width, std::int32
                                    Tr(",宽和高都必须大于0"));
   auto made = Bitmap::createForOverwrite(width, height, source.channels());
   if (!made) return made;
-  if (source.channels() == 4) scaleRows<4>(source, made.value());
-  else scaleRows<3>(source, made.value());
+  Bitmap& out = made.value();
+  const NearestMapping mapping(source.width(), source.height(), {width, height, 0, 0, width, height},
+                               source.channels());
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(source.channels());
+  std::int32_t previousRow = -1;
+  for (std::int32_t y = 0; y < height; ++y) {
+    const std::int32_t sy = mapping.sourceRows()[static_cast<std::size_t>(y)];
+    if (sy == previousRow) {
+      // An enlargement repeats rows: copy the row just made.
+      std::memcpy(out.row(y), out.row(y - 1), rowBytes);
+      continue;
+    }
+    previousRow = sy;
+    mapping.scaleRow(source.row(sy), out.row(y));
+  }
   return made;
 }
 

@@ -33,6 +33,11 @@ struct ScaleGeometry {
   std::int32_t windowHeight = 0;
 
   bool wholePicture() const { return left == 0 && top == 0 && windowWidth == width && windowHeight == height; }
+  // Sides above 0 and a window inside the resized picture: what a resize can make.
+  bool fits() const {
+    return width > 0 && height > 0 && windowWidth > 0 && windowHeight > 0 && left >= 0 && top >= 0 &&
+           windowWidth <= width - left && windowHeight <= height - top;
+  }
   bool operator==(const ScaleGeometry&) const = default;
 };
 

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "batch/decode_source.h"
 #include "batch/operation.h"
 #include "batch/run.h"
+#include "imaging/colour/colour_profile.h"
+#include "imaging/formats/format_table.h"
+#include "imaging/formats/jpeg/metadata_jpeg.h"
+#include "imaging/metadata/metadata_pixels.h"
+#include "imaging/operations/resample.h"
 #include "imaging/operations/scale_picture.h"
+#include "imaging/support/orientation_exif.h"
 #include "imaging/pixels/flatten.h"
 #include "support/bmp_files.h"
 #include "support/operation_fixtures.h"
@@ -136,6 +143,66 @@ TEST(ScaleOperation, EnlargesAndDistortsPixelExactly) {
   ASSERT_EQ(fixed.height(), 100);
   EXPECT_EQ(PixelOf(fixed, 0, 0), numbered(3, 1));
   EXPECT_EQ(PixelOf(fixed, 99, 99), numbered(399, 199));
+}
+
+// What the scale writes from a picture decoded whole: the way every source
+// but a JPEG scaled by nearest neighbour goes.
+Bytes scaledFromTheWholeDecode(const Bytes& source, const imaging::SizeRequest& size, const imaging::EncodeOptions& encode,
+                               imaging::Format format) {
+  auto decoded = DecodeSource(source, encode.autoOrient);
+  EXPECT_TRUE(decoded.ok()) << decoded.error();
+  if (!encode.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());
+  const imaging::ScaleGeometry geometry = imaging::PlanScale(size, decoded->width(), decoded->height());
+  auto scaled = imaging::ResizeBitmap(decoded.value(), imaging::ResizeFilter::Nearest, geometry);
+  EXPECT_TRUE(scaled.ok()) << scaled.error();
+  if (format == imaging::Format::Bmp) return std::move(scaled).value().releaseFile();
+  if (encode.keepMetadata && imaging::FormatCarriesMetadata(format))
+    imaging::CarryMetadata(std::move(decoded->metadata()), decoded->width(), decoded->height(), geometry.wholePicture(),
+                           scaled.value());
+  auto encoded = imaging::EncodePicture(scaled.value(), format, encode);
+  EXPECT_TRUE(encoded.ok()) << encoded.error();
+  return encoded.ok() ? std::move(encoded).value() : Bytes{};
+}
+
+// A JPEG is scaled as it decodes unless it must be turned or converted first;
+// either way the bytes written are those of scaling its whole decode.
+TEST(ScaleOperation, AJpegScaledByNearestNeighbourWritesWhatScalingItsWholeDecodeWrites) {
+  const Bytes plain = Encoded(Painted(123, 77, numbered), imaging::Format::Jpeg);
+  Bytes upright = plain;  // EXIF that says orientation 1, and XMP
+  imaging::PictureMetadata tags;
+  tags.exif = imaging::testing::OrientationExif(1);
+  tags.xmp = imaging::ReadJpegMetadata(ReadFile(std::string(VANTREL_TESTDATA) + "/metadata/camera.jpg")).xmp;
+  imaging::AddJpegMetadata(upright, tags, nullptr);
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } sources[] = {
+      {"no metadata", plain},
+      {"upright, with EXIF and XMP", upright},
+      {"turned, with a profile that is not sRGB", ReadFile(std::string(VANTREL_TESTDATA) + "/metadata/camera.jpg")},
+  };
+  const imaging::SizeRequest sizes[] = {{.mode = imaging::SizeMode::Percent, .percent = 50},
+                                        {.mode = imaging::SizeMode::Fill, .width = 40, .height = 13}};
+  for (const auto& source : sources) {
+    SCOPED_TRACE(source.what);
+    for (const bool keep : {true, false})
+      for (const bool autoOrient : {true, false})
+        for (const imaging::SizeRequest& size : sizes)
+          for (const imaging::Format format : {imaging::Format::Jpeg, imaging::Format::Png, imaging::Format::Bmp}) {
+            SCOPED_TRACE(std::string(keep ? "keep" : "strip") + (autoOrient ? ", auto-orient, " : ", as stored, ") +
+                         std::to_string(static_cast<int>(size.mode)) + ", " +
+                         std::string(imaging::FindFormat(format)->extension));
+            imaging::EncodeOptions encode;
+            encode.keepMetadata = keep;
+            encode.autoOrient = autoOrient;
+            ScaleParams params;
+            params.size = size;
+            imaging::MetadataNotes notes;
+            auto written = MakeOperation(params, encode)->transform("", format, imaging::KeptBuffer(Bytes(source.bytes)), notes);
+            ASSERT_TRUE(written.ok()) << written.error();
+            EXPECT_TRUE(written.value() == scaledFromTheWholeDecode(source.bytes, size, encode, format));
+          }
+  }
 }
 
 // Transparency is lost data where the output holds it: PNG and TIFF keep it

@@ -1,0 +1,141 @@
+// A nearest-neighbour scale made from a JPEG as it decodes has the pixels and
+// the metadata of the same scale of the whole decode, for every subsampling,
+// size and geometry; files it cannot make so are left to the whole decode.
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "codec_test_pictures.h"
+#include "imaging/colour/colour_profile.h"
+#include "imaging/formats/codec.h"
+#include "imaging/formats/jpeg/metadata_jpeg.h"
+#include "imaging/metadata/exif_orientation.h"
+#include "imaging/operations/resample.h"
+#include "imaging/operations/scale_jpeg.h"
+#include "metadata_test_support.h"
+#include "support/jpeg_kinds.h"
+
+namespace vantrel::imaging {
+namespace {
+
+struct Sizing {
+  const char* what;
+  SizeRequest request;
+};
+
+SizeRequest percent(int p) { return {.mode = SizeMode::Percent, .percent = p}; }
+
+const Sizing kSizings[] = {
+    {"1 %", percent(1)},
+    {"7 %", percent(7)},
+    {"50 %", percent(50)},
+    {"99 %", percent(99)},
+    {"100 %", percent(100)},
+    {"150 %", percent(150)},
+    {"exact, another shape", {.mode = SizeMode::Exact, .width = 61, .height = 200}},
+    {"fit", {.mode = SizeMode::Fit, .width = 80, .height = 80}},
+    {"fill, cut from the middle", {.mode = SizeMode::Fill, .width = 90, .height = 30}},
+    {"fill, enlarged", {.mode = SizeMode::Fill, .width = 300, .height = 290}},
+    {"long edge", {.mode = SizeMode::LongEdge, .edge = 33}},
+};
+
+const auto kNoPlan = [](std::int32_t, std::int32_t) { return ScaleGeometry{}; };
+
+void expectSameAsTheWholeDecode(const Bytes& jpeg, std::span<const Sizing> sizings = kSizings) {
+  const Bitmap whole = testing::ValueOrFail(DecodePicture(jpeg));
+  for (const Sizing& sizing : sizings) {
+    SCOPED_TRACE(sizing.what);
+    const ScaleGeometry geometry = PlanScale(sizing.request, whole.width(), whole.height());
+    const Bitmap expected = testing::ValueOrFail(ResizeBitmap(whole, ResizeFilter::Nearest, geometry));
+    auto got = ScaleJpegNearest(jpeg, [&](std::int32_t, std::int32_t) { return geometry; }, true, true);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_TRUE(testing::SamePixels(got->picture, expected));
+    EXPECT_EQ(got->geometry, geometry);
+    EXPECT_EQ(got->sourceWidth, whole.width());
+    EXPECT_EQ(got->sourceHeight, whole.height());
+  }
+}
+
+TEST(ScaleJpeg, EqualsTheNearestScaleOfTheWholeDecodeForEverySubsamplingSizeAndGeometry) {
+  for (const auto& [width, height] : {std::pair{203, 517}, std::pair{37, 29}, std::pair{1, 1}}) {
+    for (const testing::JpegKind& kind : testing::EveryJpegKind(width, height)) {
+      if (std::string(kind.what) == "YCCK") continue;  // left to the whole decode, below
+      SCOPED_TRACE(std::string(kind.what) + ", " + std::to_string(width) + " x " + std::to_string(height));
+      expectSameAsTheWholeDecode(kind.bytes);
+    }
+  }
+}
+
+TEST(ScaleJpeg, EqualsTheWholeDecodeOnKeptRegressionFiles) {
+  const auto kept = [](const char* name) {
+    return testing::ReadTestFile(std::string(VANTREL_TESTDATA) + "/regressions/jpeg/" + name);
+  };
+  // Block smoothing that once made a cut-out differ.
+  expectSameAsTheWholeDecode(kept("progressive-first-scan-only-region-differed-by-smoothing.jpg"));
+  // Arithmetic coding: a blank 4000 x 3000 in 214 bytes, by a few strong reductions.
+  const Sizing reductions[] = {
+      {"1 %", percent(1)}, {"7 %", percent(7)}, {"fill", {.mode = SizeMode::Fill, .width = 90, .height = 30}}};
+  expectSameAsTheWholeDecode(kept("arithmetic-coded-blank-refused-as-damaged.jpg"), reductions);
+}
+
+TEST(ScaleJpeg, CarriesTheMetadataTheWholeDecodeCarries) {
+  // The camera fixture: EXIF with a thumbnail and orientation 6, XMP, and an
+  // RGB profile that is not sRGB.
+  const Bytes camera = testing::MetadataFixture("camera.jpg");
+  const Bitmap whole = testing::ValueOrFail(DecodePicture(camera));
+  ASSERT_NE(ExifOrientation(whole.metadata().exif), 1);
+  ASSERT_TRUE(ConvertsBeforeStrip(whole.metadata()));
+  auto got = ScaleJpegNearest(camera, [](std::int32_t w, std::int32_t h) { return ScaleGeometry{w / 2, h / 2, 0, 0, w / 2, h / 2}; },
+                              false, false);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->metadata.exif, whole.metadata().exif);
+  EXPECT_EQ(got->metadata.xmp, whole.metadata().xmp);
+  EXPECT_EQ(got->metadata.icc, whole.metadata().icc);
+  EXPECT_EQ(got->metadata.notes, whole.metadata().notes);
+  EXPECT_TRUE(got->picture.metadata().empty());
+}
+
+TEST(ScaleJpeg, LeavesToTheWholeDecodeWhatItCannotMakeAsItDecodes) {
+  const Bytes plain = testing::JpegOf(96, 640, TJSAMP_420);
+  const auto half = [](std::int32_t w, std::int32_t h) { return ScaleGeometry{w / 2, h / 2, 0, 0, w / 2, h / 2}; };
+  ASSERT_TRUE(ScaleJpegNearest(plain, half, true, true).has_value());
+  Bytes turned = plain;
+  PictureMetadata turn;
+  turn.exif = ReadJpegMetadata(testing::MetadataFixture("camera.jpg")).exif;
+  AddJpegMetadata(turned, turn, nullptr);
+  Bytes warned = plain;  // two stray bytes before the scan: whole, with a note
+  std::size_t scan = 2;
+  while (!(warned[scan] == 0xFF && warned[scan + 1] == 0xDA)) ++scan;
+  warned.insert(warned.begin() + static_cast<std::ptrdiff_t>(scan), {0x12, 0x34});
+  const struct {
+    const char* what;
+    Bytes bytes;
+    bool upright;
+    bool stripping;
+    bool streamed;
+  } cases[] = {
+      {"a PNG", testing::ValueOrFail(EncodePicture(testing::NaturalPicture(8, 8), Format::Png)), false, false, false},
+      {"YCCK, decoded through CMYK", testing::JpegOf(96, 64, TJSAMP_420, 0, true), false, false, false},
+      {"turned, with auto-orient", turned, true, false, false},
+      {"turned, stored as it is", turned, false, false, true},
+      {"a profile to convert before the strip", testing::MetadataFixture("camera.jpg"), false, true, false},
+      {"the same profile, kept", testing::MetadataFixture("camera.jpg"), false, false, true},
+      {"a warning", warned, false, false, false},
+      {"cut short", testing::Prefix(plain, plain.size() * 6 / 10), false, false, false},
+      {"cut short below the first rows", testing::Prefix(plain, plain.size() * 9 / 10), false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ScaleJpegNearest(c.bytes, half, c.upright, c.stripping).has_value(), c.streamed);
+  }
+  // A geometry the resize refuses: its reason comes from the whole decode's path.
+  EXPECT_FALSE(ScaleJpegNearest(plain, kNoPlan, false, false).has_value());
+  EXPECT_FALSE(ScaleJpegNearest(plain, [](std::int32_t w, std::int32_t h) { return ScaleGeometry{w, h, 5, 0, w, h}; },
+                                false, false)
+                   .has_value());
+}
+
+}  // namespace
+}  // namespace vantrel::imaging
