@@ -16,12 +16,19 @@ std::int32_t sourceIndex(std::int32_t i, std::int32_t sourceSize, std::int32_t s
   return static_cast<std::int32_t>(static_cast<double>(i + 1) * sourceSize / size - 1.0);
 }
 
-template <int Channels>
-void gather(const std::uint8_t* from, const std::vector<std::uint32_t>& columnOffsets, std::uint8_t* to) {
+// Three-byte pixels go four bytes at a time where the fourth byte is still
+// inside the source row and the next pixel writes over it.
+void gather3(const std::uint8_t* from, const std::vector<std::uint32_t>& columnOffsets, std::size_t wide,
+             std::uint8_t* to) {
+  std::size_t x = 0;
+  for (; x < wide; ++x, to += 3) std::memcpy(to, from + columnOffsets[x], 4);
+  for (; x < columnOffsets.size(); ++x, to += 3) std::memcpy(to, from + columnOffsets[x], 3);
+}
+
+void gather4(const std::uint8_t* from, const std::vector<std::uint32_t>& columnOffsets, std::uint8_t* to) {
   for (const std::uint32_t offset : columnOffsets) {
-    const std::uint8_t* pixel = from + offset;
-    for (int c = 0; c < Channels; ++c) to[c] = pixel[c];
-    to += Channels;
+    std::memcpy(to, from + offset, 4);
+    to += 4;
   }
 }
 
@@ -37,11 +44,13 @@ NearestMapping::NearestMapping(std::int32_t sourceWidth, std::int32_t sourceHeig
   for (std::int32_t x = 0; x < g.windowWidth; ++x)
     columnOffsets_[static_cast<std::size_t>(x)] =
         static_cast<std::uint32_t>(sourceIndex(g.left + x, sourceWidth, g.width)) * static_cast<std::uint32_t>(channels);
+  const std::uint64_t rowBytes = static_cast<std::uint64_t>(sourceWidth) * static_cast<std::uint64_t>(channels);
+  while (wideColumns_ + 1 < columnOffsets_.size() && columnOffsets_[wideColumns_] + 4 <= rowBytes) ++wideColumns_;
 }
 
 void NearestMapping::scaleRow(const std::uint8_t* from, std::uint8_t* to) const {
-  if (channels_ == 4) gather<4>(from, columnOffsets_, to);
-  else gather<3>(from, columnOffsets_, to);
+  if (channels_ == 4) gather4(from, columnOffsets_, to);
+  else gather3(from, columnOffsets_, wideColumns_, to);
 }
 
 Result<Bitmap> ScalePicture(const Bitmap& source, std::int32_t width, std::int32_t height) {

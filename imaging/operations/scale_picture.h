@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,7 @@ class NearestMapping {
  private:
   std::vector<std::int32_t> sourceRows_;
   std::vector<std::uint32_t> columnOffsets_;  // in bytes
+  std::size_t wideColumns_ = 0;               // the first columns, which may copy 4 bytes
   int channels_ = 3;
 };
 
