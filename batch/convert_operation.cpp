@@ -2,6 +2,7 @@
 
 #include "batch/decode_source.h"
 #include "batch/source_names.h"
+#include "imaging/colour/colour_profile.h"
 #include "imaging/formats/format_table.h"
 #include "imaging/operations/reencode.h"
 #include "platform/files/folder_listing.h"
@@ -40,6 +41,7 @@ class ConvertOperation final : public Operation {
     if (!encode_.autoOrient) return imaging::ReencodePicture(source.bytes(), output, encode_, &notes);
     auto upright = DecodeSource(std::move(source), true, &notes);
     if (!upright) return Result<Bytes>::failure(upright.error());
+    if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(upright.value());
     return imaging::EncodePicture(upright.value(), output, encode_, &notes);
   }
 

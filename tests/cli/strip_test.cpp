@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "cli/arguments.h"
 #include "cli/support/run_program.h"
+#include "imaging/codec_test_pictures.h"
 #include "imaging/formats/codec.h"
 #include "imaging/metadata_test_support.h"
+#include "imaging/test_profiles.h"
 #include "support/temp_dir.h"
 
 namespace vantrel::cli {
@@ -49,6 +52,33 @@ TEST(Strip, WritesNoCameraDataGpsOrProfileWhileTheDefaultKeepsThem) {
     EXPECT_EQ(without.field("Exif.Image.Make"), "") << verb;
     EXPECT_TRUE(without.xmp.empty()) << verb;
     EXPECT_TRUE(without.icc.empty()) << verb;
+  }
+}
+
+// With the profile gone, a reader takes the pixels as sRGB: every verb
+// converts them first, the plain conversion as much as a crop or a scale.
+TEST(Strip, EveryVerbConvertsAProfiledPictureToSrgbBeforeDroppingTheProfile) {
+  TempDir dir;
+  imaging::Bitmap tagged = imaging::testing::NaturalPicture(40, 30);
+  tagged.metadata().icc = imaging::testing::DisplayP3();
+  const std::string source = dir.write("in/p3.png", imaging::EncodePicture(tagged, imaging::Format::Png).value());
+  const struct {
+    const char* verb;
+    const char* result;
+  } verbs[] = {{"crop --rect 0 0 40 30", "p3.png"},
+               {"scale --percent 100", "p3.png"},
+               {"convert --to tiff", "p3.tiff"},
+               {"convert --to bmp", "p3.bmp"}};
+  std::optional<imaging::Bitmap> first;
+  for (const auto& v : verbs) {
+    const std::string out = dir.file(std::string("out/") + v.verb[0] + v.verb[1] + v.result);
+    ASSERT_EQ(RunProgram(std::string(v.verb) + " -q --strip -o " + out + " " + source, dir).first, 0) << v.verb;
+    auto written = imaging::DecodePicture(ReadFile(out + "/" + v.result));
+    ASSERT_TRUE(written) << v.verb << ": " << written.error();
+    EXPECT_TRUE(written->metadata().icc.empty()) << v.verb;
+    EXPECT_FALSE(imaging::testing::SamePixels(written.value(), tagged)) << v.verb << " left the P3 values as they were";
+    if (!first) first = std::move(written).value();
+    else EXPECT_TRUE(imaging::testing::SamePixels(written.value(), *first)) << v.verb;
   }
 }
 

@@ -22,45 +22,25 @@
 #include "imaging/formats/jpeg/metadata_jpeg.h"
 #include "imaging/formats/tiff/tiff_memory.h"
 #include "support/temp_dir.h"
+#include "imaging/test_profiles.h"
 
 namespace vantrel::imaging {
 namespace {
 
 using testing::Rgba;
 
-Bytes saved(cmsHPROFILE profile) {
-  cmsUInt32Number size = 0;
-  EXPECT_TRUE(cmsSaveProfileToMem(profile, nullptr, &size));
-  Bytes bytes(size);
-  cmsSaveProfileToMem(profile, bytes.data(), &size);
-  cmsCloseProfile(profile);
-  return bytes;
-}
-
-cmsToneCurve* srgbCurve() {
-  const cmsFloat64Number parameters[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-  return cmsBuildParametricToneCurve(nullptr, 4, parameters);
-}
-
-Bytes rgbProfile(cmsCIExyYTRIPLE primaries, cmsToneCurve* curve) {
-  cmsCIExyY d65;
-  cmsWhitePointFromTemp(&d65, 6504);
-  cmsToneCurve* curves[3] = {curve, curve, curve};
-  Bytes bytes = saved(cmsCreateRGBProfile(&d65, &primaries, curves));
-  cmsFreeToneCurve(curve);
-  return bytes;
-}
-
-constexpr cmsCIExyYTRIPLE kSrgbPrimaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
-constexpr cmsCIExyYTRIPLE kP3Primaries = {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}};
-constexpr cmsCIExyYTRIPLE kAdobePrimaries = {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
-
-Bytes displayP3() { return rgbProfile(kP3Primaries, srgbCurve()); }
+using testing::DisplayP3;
+using testing::kAdobePrimaries;
+using testing::kP3Primaries;
+using testing::kSrgbPrimaries;
+using testing::RgbProfile;
+using testing::SavedProfile;
+using testing::SrgbCurve;
 
 // A grey profile of gamma 2.2; the profile keeps a copy of the curve.
 Bytes greyProfile() {
   cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
-  Bytes bytes = saved(cmsCreateGrayProfile(cmsD50_xyY(), curve));
+  Bytes bytes = SavedProfile(cmsCreateGrayProfile(cmsD50_xyY(), curve));
   cmsFreeToneCurve(curve);
   return bytes;
 }
@@ -71,11 +51,11 @@ TEST(ColourProfiles, SrgbIsKnownByWhatItDoesNotByItsName) {
     Bytes icc;
     bool srgb;
   } cases[] = {
-      {"Little CMS's own sRGB", saved(cmsCreate_sRGBProfile()), true},
-      {"sRGB primaries and curve, made anew", rgbProfile(kSrgbPrimaries, srgbCurve()), true},
-      {"sRGB primaries, gamma 2.2", rgbProfile(kSrgbPrimaries, cmsBuildGamma(nullptr, 2.2)), false},
-      {"Display P3", displayP3(), false},
-      {"Adobe RGB (1998)", rgbProfile(kAdobePrimaries, cmsBuildGamma(nullptr, 2.19921875)), false},
+      {"Little CMS's own sRGB", SavedProfile(cmsCreate_sRGBProfile()), true},
+      {"sRGB primaries and curve, made anew", RgbProfile(kSrgbPrimaries, SrgbCurve()), true},
+      {"sRGB primaries, gamma 2.2", RgbProfile(kSrgbPrimaries, cmsBuildGamma(nullptr, 2.2)), false},
+      {"Display P3", DisplayP3(), false},
+      {"Adobe RGB (1998)", RgbProfile(kAdobePrimaries, cmsBuildGamma(nullptr, 2.19921875)), false},
       {"grey", greyProfile(), false},
       {"not a profile", Bytes(400, 7), false},
   };
@@ -108,7 +88,7 @@ TEST(ColourProfiles, StrippingConvertsDisplayP3ToSrgbAndLeavesSrgbAlone) {
     for (int x = 0; x < 6; ++x)
       for (int y = 0; y < 2; ++y) testing::SetPixel(picture, x, y, colours[x]);
     Bitmap tagged = picture;
-    tagged.metadata().icc = displayP3();
+    tagged.metadata().icc = DisplayP3();
     ConvertToSrgbBeforeStrip(tagged);
     EXPECT_TRUE(tagged.metadata().icc.empty());
     for (int x = 0; x < 6; ++x) {
@@ -121,7 +101,7 @@ TEST(ColourProfiles, StrippingConvertsDisplayP3ToSrgbAndLeavesSrgbAlone) {
     }
     // sRGB, and pictures without a profile, are not touched.
     Bitmap srgb = picture;
-    srgb.metadata().icc = saved(cmsCreate_sRGBProfile());
+    srgb.metadata().icc = SavedProfile(cmsCreate_sRGBProfile());
     ConvertToSrgbBeforeStrip(srgb);
     EXPECT_EQ(srgb.file(), picture.file());
     Bitmap untagged = picture;
@@ -166,7 +146,7 @@ Bytes swappedInkProfile() {
   cmsDeleteTransform(toLab);
   cmsCloseProfile(srgb);
   cmsCloseProfile(lab);
-  return saved(cmyk);
+  return SavedProfile(cmyk);
 }
 
 // Ink values of pixel x: steps through the cube, black included.
@@ -275,7 +255,7 @@ TEST(ColourProfiles, ImageMagickAcceptsThePngOfACmykSource) {
 // Each shade moves the red primary of Display P3 a little: a profile of its own bytes.
 Bytes wideProfile(int shade) {
   const cmsCIExyYTRIPLE primaries = {{0.680 - shade * 0.001, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}};
-  return rgbProfile(primaries, srgbCurve());
+  return RgbProfile(primaries, SrgbCurve());
 }
 
 Bitmap stripped(const Bytes& icc) {
