@@ -22,6 +22,8 @@ std::optional<JpegScale> ScaleJpegNearest(ByteView source,
   if (!row || row->format != Format::Jpeg) return std::nullopt;
   auto frame = CheckJpegBeforeDecoding(source);
   if (!frame || frame->cmyk) return std::nullopt;
+  // Too big to decode whole: it fails as it always did.
+  if (std::int64_t{frame->width} * frame->height > Bitmap::kMaxPixels) return std::nullopt;
   PictureMetadata metadata = ReadJpegMetadata(source);
   DropProfileThatDoesNotFit(metadata);
   if (upright && ExifOrientation(metadata.exif) != 1) return std::nullopt;

@@ -24,8 +24,9 @@ struct JpegScale {
 // source's size. Only for a file that decodes to blue-green-red and needs no
 // turn (with upright, its EXIF orientation is 1) nor, with stripping, the
 // conversion to sRGB before the strip. nullopt where the whole decode must
-// answer: any other file, a geometry ResizeBitmap refuses, and a file that
-// fails or warns (the whole decode then gives its own reason or note).
+// answer: any other file, a picture too big to decode whole, a geometry
+// ResizeBitmap refuses, and a file that fails or warns (the whole decode then
+// gives its own reason or note).
 std::optional<JpegScale> ScaleJpegNearest(ByteView source,
                                           const std::function<ScaleGeometry(std::int32_t, std::int32_t)>& plan,
                                           bool upright, bool stripping);

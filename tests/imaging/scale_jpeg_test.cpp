@@ -109,6 +109,14 @@ TEST(ScaleJpeg, LeavesToTheWholeDecodeWhatItCannotMakeAsItDecodes) {
   std::size_t scan = 2;
   while (!(warned[scan] == 0xFF && warned[scan + 1] == 0xDA)) ++scan;
   warned.insert(warned.begin() + static_cast<std::ptrdiff_t>(scan), {0x12, 0x34});
+  // A blank picture in a few bytes of arithmetic coding, declared larger than
+  // a picture may be: only its scale would fit.
+  Bytes huge = testing::ReadTestFile(std::string(VANTREL_TESTDATA) +
+                                     "/regressions/jpeg/arithmetic-coded-blank-refused-as-damaged.jpg");
+  std::size_t frame = 2;
+  while (!(huge[frame] == 0xFF && huge[frame + 1] == 0xC9)) ++frame;
+  for (const std::size_t side : {frame + 5, frame + 7}) huge[side] = 17000 >> 8, huge[side + 1] = 17000 & 0xFF;
+  ASSERT_FALSE(DecodePicture(huge).ok());
   const struct {
     const char* what;
     Bytes bytes;
@@ -123,6 +131,7 @@ TEST(ScaleJpeg, LeavesToTheWholeDecodeWhatItCannotMakeAsItDecodes) {
       {"a profile to convert before the strip", testing::MetadataFixture("camera.jpg"), false, true, false},
       {"the same profile, kept", testing::MetadataFixture("camera.jpg"), false, false, true},
       {"a warning", warned, false, false, false},
+      {"larger than a picture may be", huge, false, false, false},
       {"cut short", testing::Prefix(plain, plain.size() * 6 / 10), false, false, false},
       {"cut short below the first rows", testing::Prefix(plain, plain.size() * 9 / 10), false, false, false},
   };
