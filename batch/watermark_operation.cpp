@@ -5,7 +5,9 @@
 #include "imaging/formats/codec.h"
 #include "imaging/pixels/flatten.h"
 #include "imaging/formats/format_table.h"
+#include "imaging/operations/jpeg_in_bands.h"
 #include "imaging/operations/watermark_compositor.h"
+#include "imaging/operations/watermark_jpeg_bands.h"
 #include "translation/catalogue.h"
 
 namespace vantrel::batch {
@@ -67,6 +69,11 @@ class WatermarkOperation final : public Operation {
         imaging::CompositeWatermark(source.bytes(), *watermark_, left_, top_))
       return std::move(source).release();
 
+    // A JPEG written back as JPEG is stamped band by band as it is decoded.
+    if (format == imaging::Format::Jpeg)
+      if (const auto banded = imaging::JpegSourceInBands(source.bytes(), encode_.autoOrient, !encode_.keepMetadata))
+        return stampInBands(source.bytes(), banded.value(), notes);
+
     auto decoded = DecodeSource(std::move(source), encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());
@@ -89,6 +96,16 @@ class WatermarkOperation final : public Operation {
   std::string completionText() const override { return Tr("水印添加完毕!"); }
 
  private:
+  Result<Bytes> stampInBands(ByteView jpeg, const imaging::JpegInBands& banded, imaging::MetadataNotes& notes) const {
+    if (watermark_)
+      return imaging::WatermarkJpegInBands(jpeg, banded.frame, banded.metadata, &*watermark_, left_, top_, encode_, notes);
+    const auto laid = blended_->laidOn(banded.frame.width, banded.frame.height, left_, top_);
+    if (!laid) return Result<Bytes>::failure(laid.error());
+    const auto& shown = laid.value();
+    return imaging::WatermarkJpegInBands(jpeg, banded.frame, banded.metadata, shown ? &shown->pixels : nullptr,
+                                         shown ? shown->left : 0, shown ? shown->top : 0, encode_, notes);
+  }
+
   // Negative offsets count as 0: a watermark misses a picture only to its right or below it.
   void noteMiss(std::int32_t width, std::int32_t height, imaging::MetadataNotes& notes) const {
     if (left_ < width && top_ < height) return;

@@ -12,17 +12,26 @@ namespace {
 
 constexpr const char* kNotAPicture = translation::TrLater("不是可识别的图片");
 
+// For a format whose metadata are read apart from its pixels.
+PictureMetadata metadataOf(const FormatRow& row, ByteView bytes) {
+  PictureMetadata metadata = row.readMetadata(bytes);
+  DropProfileThatDoesNotFit(metadata);
+  return metadata;
+}
+
 }  // namespace
 
 Result<Bitmap> DecodePicture(ByteView bytes, MetadataNotes* notes) {
   const FormatRow* row = SniffFormat(bytes);
   if (!row) return Result<Bitmap>::failure(Tr(kNotAPicture));
   auto picture = notes && row->decodeNoting ? row->decodeNoting(bytes, *notes) : row->decode(bytes);
-  if (picture && row->readMetadata) {
-    picture->metadata() = row->readMetadata(bytes);
-    DropProfileThatDoesNotFit(picture->metadata());
-  }
+  if (picture && row->readMetadata) picture->metadata() = metadataOf(*row, bytes);
   return picture;
+}
+
+PictureMetadata ReadPictureMetadata(ByteView bytes) {
+  const FormatRow* row = SniffFormat(bytes);
+  return row && row->readMetadata ? metadataOf(*row, bytes) : PictureMetadata{};
 }
 
 Result<PictureSize> ProbePictureSize(ByteView bytes) {
@@ -58,8 +67,13 @@ Result<Bytes> EncodePicture(const Bitmap& bitmap, Format format, const EncodeOpt
   EncodeOptions lent = options;
   if (!lent.lentWorkers) lent.lentWorkers = CurrentLentWorkers();
   auto encoded = row->encode(bitmap, lent);
-  if (encoded && options.keepMetadata) AddMetadata(encoded.value(), format, bitmap.metadata(), notes);
+  if (encoded) AddKeptMetadata(encoded.value(), format, options, bitmap.metadata(), notes);
   return encoded;
+}
+
+void AddKeptMetadata(Bytes& encoded, Format format, const EncodeOptions& options, const PictureMetadata& metadata,
+                     MetadataNotes* notes) {
+  if (options.keepMetadata) AddMetadata(encoded, format, metadata, notes);
 }
 
 }  // namespace vantrel::imaging

@@ -13,6 +13,10 @@ namespace vantrel::imaging {
 // notes (when given) receives what the decoder worked around in a file it
 // still read whole (a JPEG warning), for the run report.
 Result<Bitmap> DecodePicture(ByteView bytes, MetadataNotes* notes = nullptr);
+// The metadata DecodePicture gives the picture, without decoding it, for a
+// format whose metadata are read apart from its pixels (JPEG, PNG, TIFF);
+// empty for the others.
+PictureMetadata ReadPictureMetadata(ByteView bytes);
 
 // Encodes a picture with the encoder of format, with the picture's metadata
 // where the format holds it and options.keepMetadata is set; notes (when
@@ -24,6 +28,10 @@ Result<Bytes> EncodePicture(const Bitmap& bitmap, Format format, const EncodeOpt
 // of what was dropped, on reading or here. Does nothing where the format holds
 // no metadata.
 void AddMetadata(Bytes& encoded, Format format, const PictureMetadata& metadata, MetadataNotes* notes);
+// What EncodePicture does once the encoder is done: AddMetadata where options
+// keep the metadata.
+void AddKeptMetadata(Bytes& encoded, Format format, const EncodeOptions& options, const PictureMetadata& metadata,
+                     MetadataNotes* notes);
 
 // The pixel size of a picture, read from its headers where the format allows.
 Result<PictureSize> ProbePictureSize(ByteView bytes);

@@ -148,24 +148,36 @@ Result<Bitmap> BlendedWatermark::laidFor(std::int32_t pictureWidth) const {
   return sized;
 }
 
-Status BlendedWatermark::stampOnto(Bitmap& picture, std::int32_t left, std::int32_t top) const {
-  if (picture.empty()) return Status::failure(Tr("没有可添加水印的图片"));
-  if (options_.opacity == 0) return {};
-  auto laid = laidFor(picture.width());
-  if (!laid) return Status::failure(laid.error());
+Result<std::optional<BlendedWatermark::Laid>> BlendedWatermark::laidOn(std::int32_t pictureWidth,
+                                                                       std::int32_t pictureHeight, std::int32_t left,
+                                                                       std::int32_t top) const {
+  using Answer = Result<std::optional<Laid>>;
+  if (options_.opacity == 0) return std::optional<Laid>();
+  auto laid = laidFor(pictureWidth);
+  if (!laid) return Answer::failure(laid.error());
   Bitmap& mark = laid.value();
-  const Placement at = placeOn(picture.width(), picture.height(), mark.width(), mark.height(), left, top);
-  if (at.left >= picture.width() || at.top >= picture.height()) return {};
+  const Placement at = placeOn(pictureWidth, pictureHeight, mark.width(), mark.height(), left, top);
+  if (at.left >= pictureWidth || at.top >= pictureHeight) return std::optional<Laid>();
   // Only what lies on the picture: a centred mark wider than it starts left of it.
   if (at.left < 0 || at.top < 0) {
     const std::int64_t right = static_cast<std::int64_t>(at.left) + mark.width();
     const std::int64_t bottom = static_cast<std::int64_t>(at.top) + mark.height();
-    if (right <= 0 || bottom <= 0) return {};
+    if (right <= 0 || bottom <= 0) return std::optional<Laid>();
     auto visible = CropBitmap(mark, {std::max(0, -at.left), std::max(0, -at.top), mark.width(), mark.height()});
-    if (!visible) return Status::failure(visible.error());
+    if (!visible) return Answer::failure(visible.error());
     mark = std::move(visible).value();
   }
-  return layOver(picture, mark, std::max(at.left, 0), std::max(at.top, 0));
+  auto prepared = PreparedWatermark::fromBmp(mark.file());
+  if (!prepared) return Answer::failure(prepared.error());
+  return std::optional<Laid>(Laid{std::move(prepared).value(), std::max(at.left, 0), std::max(at.top, 0)});
+}
+
+Status BlendedWatermark::stampOnto(Bitmap& picture, std::int32_t left, std::int32_t top) const {
+  if (picture.empty()) return Status::failure(Tr("没有可添加水印的图片"));
+  auto laid = laidOn(picture.width(), picture.height(), left, top);
+  if (!laid) return Status::failure(laid.error());
+  if (!laid.value()) return {};
+  return CompositeWatermark(picture, laid.value()->pixels, laid.value()->left, laid.value()->top);
 }
 
 }  // namespace vantrel::imaging

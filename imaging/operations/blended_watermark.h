@@ -45,8 +45,18 @@ class BlendedWatermark {
   // (left, top) with negative offsets counted as 0.
   Placement placeOn(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int32_t markWidth,
                     std::int32_t markHeight, std::int32_t left, std::int32_t top) const;
-  // Blends onto a decoded picture (3 or 4 channels) in place: laidFor's
-  // pixels at placeOn's corner, by the compositor's straight-alpha "over".
+  // What of the mark shows on a picture of the given size, made ready to
+  // stamp, and where its corner goes: laidFor's pixels at placeOn's corner,
+  // cut to the picture. nullopt when nothing shows.
+  struct Laid {
+    PreparedWatermark pixels;
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+  };
+  Result<std::optional<Laid>> laidOn(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int32_t left,
+                                     std::int32_t top) const;
+  // Blends onto a decoded picture (3 or 4 channels) in place: laidOn's pixels
+  // by the compositor's straight-alpha "over".
   Status stampOnto(Bitmap& picture, std::int32_t left, std::int32_t top) const;
 
   const Bitmap& mark() const { return mark_; }

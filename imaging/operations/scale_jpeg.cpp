@@ -5,12 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "imaging/colour/colour_profile.h"
-#include "imaging/formats/format_table.h"
-#include "imaging/formats/jpeg/jpeg_codec.h"
 #include "imaging/formats/jpeg/jpeg_decompress.h"
-#include "imaging/formats/jpeg/metadata_jpeg.h"
-#include "imaging/metadata/exif_orientation.h"
+#include "imaging/operations/jpeg_in_bands.h"
 #include "imaging/operations/scale_picture.h"
 
 namespace vantrel::imaging {
@@ -18,22 +14,16 @@ namespace vantrel::imaging {
 std::optional<JpegScale> ScaleJpegNearest(ByteView source,
                                           const std::function<ScaleGeometry(std::int32_t, std::int32_t)>& plan,
                                           bool upright, bool stripping) {
-  const FormatRow* row = SniffFormat(source);
-  if (!row || row->format != Format::Jpeg) return std::nullopt;
-  auto frame = CheckJpegBeforeDecoding(source);
-  if (!frame || frame->cmyk) return std::nullopt;
-  // Too big to decode whole: it fails as it always did.
-  if (std::int64_t{frame->width} * frame->height > Bitmap::kMaxPixels) return std::nullopt;
-  PictureMetadata metadata = ReadJpegMetadata(source);
-  DropProfileThatDoesNotFit(metadata);
-  if (upright && ExifOrientation(metadata.exif) != 1) return std::nullopt;
-  if (stripping && ConvertsBeforeStrip(metadata)) return std::nullopt;
-  const ScaleGeometry geometry = plan(frame->width, frame->height);
+  auto banded = JpegSourceInBands(source, upright, stripping);
+  if (!banded) return std::nullopt;
+  const JpegFrame& frame = banded->frame;
+  PictureMetadata& metadata = banded->metadata;
+  const ScaleGeometry geometry = plan(frame.width, frame.height);
   if (!geometry.fits()) return std::nullopt;
   auto made = Bitmap::createForOverwrite(geometry.windowWidth, geometry.windowHeight, 3);
   if (!made) return std::nullopt;
   Bitmap& out = made.value();
-  const NearestMapping mapping(frame->width, frame->height, geometry, 3);
+  const NearestMapping mapping(frame.width, frame.height, geometry, 3);
   const std::vector<std::int32_t>& sourceRows = mapping.sourceRows();
   const std::size_t rowBytes = static_cast<std::size_t>(out.width()) * 3;
   std::int32_t y = 0;  // the next window row to make
@@ -49,9 +39,9 @@ std::optional<JpegScale> ScaleJpegNearest(ByteView source,
   };
   std::vector<std::string> warnings;
   const Status decoded =
-      DecompressJpegBands(source, JpegOutput::Bgr, frame->width, frame->height, sourceRows, fromBand, warnings);
+      DecompressJpegBands(source, JpegOutput::Bgr, frame.width, frame.height, sourceRows, fromBand, warnings);
   if (!decoded || !warnings.empty() || y != out.height()) return std::nullopt;
-  return JpegScale{std::move(made).value(), std::move(metadata), frame->width, frame->height, geometry};
+  return JpegScale{std::move(made).value(), std::move(metadata), frame.width, frame.height, geometry};
 }
 
 }  // namespace vantrel::imaging

@@ -77,32 +77,44 @@ Result<PreparedWatermark> PreparedWatermark::fromBmp(ByteView bmp, std::uint32_t
 
 void PreparedWatermark::stampOnto(std::uint8_t* pixels, std::int32_t width, std::int32_t height, std::size_t stride,
                                   std::int32_t left, std::int32_t top, int pictureChannels) const {
+  if (height <= 0) return;
+  const auto step = static_cast<std::ptrdiff_t>(stride);
+  stampRows({0, height, pixels + static_cast<std::ptrdiff_t>(height - 1) * step, -step}, width, height, left, top,
+            pictureChannels);
+}
+
+void PreparedWatermark::stampRows(const PictureRows& rows, std::int32_t width, std::int32_t height, std::int32_t left,
+                                  std::int32_t top, int pictureChannels) const {
   const std::int64_t x = std::max(left, 0);
   const std::int64_t y = std::max(top, 0);
   const std::int64_t w = std::min<std::int64_t>(width_, width - x);
   const std::int64_t h = std::min<std::int64_t>(height_, height - y);
   if (w <= 0 || h <= 0) return;
+  // The watermark's rows that fall on the rows given.
+  const std::int64_t from = std::max<std::int64_t>(0, rows.firstRow - y);
+  const std::int64_t to = std::min<std::int64_t>(h, std::int64_t{rows.firstRow} + rows.count - y);
+  if (from >= to) return;
   const std::size_t rowBytes = static_cast<std::size_t>(width_) * channels_;
-  const auto to = static_cast<std::size_t>(pictureChannels);
-  for (const Run& run : runs_) {
-    if (run.row >= h) break;
-    const std::int64_t end = std::min<std::int64_t>(run.end, w);
-    if (run.begin >= end) continue;
-    const std::int64_t storedRow = height - 1 - (y + run.row);
-    std::uint8_t* out = pixels + static_cast<std::size_t>(storedRow) * stride + static_cast<std::size_t>(x + run.begin) * to;
-    const std::uint8_t* in = rows_.data() + static_cast<std::size_t>(run.row) * rowBytes +
-                             static_cast<std::size_t>(run.begin) * channels_;
-    const auto count = static_cast<std::size_t>(end - run.begin);
-    if (channels_ == 3 && to == 3) {  // the designed stamp: pixels replaced wholly
+  const auto pictureBytes = static_cast<std::size_t>(pictureChannels);
+  auto run = std::lower_bound(runs_.begin(), runs_.end(), from, [](const Run& r, std::int64_t row) { return r.row < row; });
+  for (; run != runs_.end() && run->row < to; ++run) {
+    const std::int64_t end = std::min<std::int64_t>(run->end, w);
+    if (run->begin >= end) continue;
+    std::uint8_t* out = rows.first + static_cast<std::ptrdiff_t>(y + run->row - rows.firstRow) * rows.step +
+                        static_cast<std::ptrdiff_t>(x + run->begin) * static_cast<std::ptrdiff_t>(pictureBytes);
+    const std::uint8_t* in = rows_.data() + static_cast<std::size_t>(run->row) * rowBytes +
+                             static_cast<std::size_t>(run->begin) * channels_;
+    const auto count = static_cast<std::size_t>(end - run->begin);
+    if (channels_ == 3 && pictureBytes == 3) {  // the designed stamp: pixels replaced wholly
       std::memcpy(out, in, count * 3);
       continue;
     }
-    for (std::size_t i = 0; i < count; ++i, out += to, in += channels_) {
+    for (std::size_t i = 0; i < count; ++i, out += pictureBytes, in += channels_) {
       const unsigned a = channels_ == 4 ? in[3] : 255u;
-      const unsigned q = to == 4 ? out[3] : 255u;
+      const unsigned q = pictureBytes == 4 ? out[3] : 255u;
       unsigned alpha = 255;
       for (int c = 0; c < 3; ++c) out[c] = a == 255 ? in[c] : over(in[c], a, out[c], q, &alpha);
-      if (to == 4) out[3] = static_cast<std::uint8_t>(a == 255 ? 255 : alpha);
+      if (pictureBytes == 4) out[3] = static_cast<std::uint8_t>(a == 255 ? 255 : alpha);
     }
   }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -11,6 +12,16 @@ namespace vantrel::imaging {
 
 // Windows colour layout 0x00BBGGRR.
 inline constexpr std::uint32_t kWhiteKey = 0x00FFFFFF;
+
+// Rows firstRow to firstRow + count - 1 of a picture (counted from its top):
+// the first at first, each next one step bytes on (negative where rows are
+// stored bottom-up).
+struct PictureRows {
+  std::int32_t firstRow = 0;
+  std::int32_t count = 0;
+  std::uint8_t* first = nullptr;
+  std::ptrdiff_t step = 0;
+};
 
 // A watermark image made ready to stamp on many pictures: for each row, the
 // runs of pixels that can show.
@@ -34,6 +45,10 @@ class PreparedWatermark {
   // picture with alpha gets the alpha of the two laid over each other.
   void stampOnto(std::uint8_t* pixels, std::int32_t width, std::int32_t height, std::size_t stride,
                  std::int32_t left, std::int32_t top, int pictureChannels = 3) const;
+  // The same on some rows of a width x height picture, the rest of which is
+  // elsewhere: the rows get what stampOnto gives them.
+  void stampRows(const PictureRows& rows, std::int32_t width, std::int32_t height, std::int32_t left,
+                 std::int32_t top, int pictureChannels = 3) const;
 
  private:
   struct Run {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/bmp_files.h"
 #include "support/stamped_copy.h"
@@ -190,6 +193,37 @@ TEST(StampWatermark, AWatermarkWithAlphaIsLaidOverByItsAlpha) {
         EXPECT_EQ(rgbaAt(picture, x, 0), under) << x;
       }
     }
+  }
+}
+
+// Rows handed over a few at a time, top first and each band in its own
+// memory, end up as the whole picture stamped at once: keyed and alpha marks,
+// placed inside, across every edge, above and left of the picture.
+TEST(StampWatermark, BandByBandEqualsTheWholePicture) {
+  Bitmap alphaMark = Bitmap::create(7, 5, 4).value();
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) setRgba(alphaMark, x, y, {x * 30, y * 50, 90, (x + y) * 20});
+  const Bytes marks[] = {bmp24(7, 5, markPixel), alphaMark.file()};
+  const std::pair<int, int> corners[] = {{1, 1}, {5, 3}, {-3, -2}, {0, 4}, {2, 5}, {9, 0}};
+  for (const Bytes& mark : marks) {
+    const auto prepared = PreparedWatermark::fromBmp(mark);
+    ASSERT_TRUE(prepared) << prepared.error();
+    for (const auto& corner : corners)
+      for (const int bandRows : {1, 2, 4, 6}) {
+        SCOPED_TRACE(std::to_string(corner.first) + "," + std::to_string(corner.second) + " in bands of " +
+                     std::to_string(bandRows));
+        Bitmap whole = Bitmap::adopt(bmp24(9, 6, picturePixel)).value();
+        Bitmap banded = whole;
+        ASSERT_TRUE(CompositeWatermark(whole, prepared.value(), corner.first, corner.second));
+        for (int top = 0; top < banded.height(); top += bandRows) {
+          const int count = std::min(bandRows, banded.height() - top);
+          std::vector<std::uint8_t> band(static_cast<std::size_t>(count) * 27);
+          for (int i = 0; i < count; ++i) std::copy_n(banded.row(top + i), 27, band.data() + i * 27);
+          prepared->stampRows({top, count, band.data(), 27}, 9, 6, corner.first, corner.second);
+          for (int i = 0; i < count; ++i) std::copy_n(band.data() + i * 27, 27, banded.row(top + i));
+        }
+        EXPECT_EQ(banded.file(), whole.file());
+      }
   }
 }
 
