@@ -4,6 +4,7 @@
 #include "batch/source_names.h"
 #include "imaging/colour/colour_profile.h"
 #include "imaging/formats/format_table.h"
+#include "imaging/operations/png_to_jpeg.h"
 #include "imaging/operations/reencode.h"
 #include "platform/files/folder_listing.h"
 #include "translation/catalogue.h"
@@ -38,6 +39,8 @@ class ConvertOperation final : public Operation {
 
   Result<Bytes> transform(const std::string&, imaging::Format output, imaging::KeptBuffer source,
                           imaging::MetadataNotes& notes) const override {
+    if (output == imaging::Format::Jpeg)
+      if (auto streamed = imaging::StreamPngToJpeg(source.bytes(), encode_, &notes)) return std::move(*streamed);
     if (!encode_.autoOrient) return imaging::ReencodePicture(source.bytes(), output, encode_, &notes);
     auto upright = DecodeSource(std::move(source), true, &notes);
     if (!upright) return Result<Bytes>::failure(upright.error());

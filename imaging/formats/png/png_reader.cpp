@@ -184,46 +184,63 @@ class Inflater {
 
 }  // namespace
 
-std::optional<Bitmap> ReadPlainPng(ByteView bytes) {
+std::optional<PlainPngRows> PlainPngRows::open(ByteView bytes) {
   auto layout = readPlainLayout(bytes);
   if (!layout) return std::nullopt;
-  const Plain& plain = *layout;
-  const int bpp = plain.channels;
-  const std::size_t rowBytes = static_cast<std::size_t>(plain.width) * bpp;
-  const std::size_t rowLength = rowBytes + 1;  // with the filter-type byte
-  const std::uint64_t outputBytes = static_cast<std::uint64_t>(plain.height) * rowLength;
-  if (!zlibHeaderFits(plain.idat, outputBytes)) return std::nullopt;
+  const std::uint64_t outputBytes =
+      static_cast<std::uint64_t>(layout->height) * (static_cast<std::uint64_t>(layout->width) * layout->channels + 1);
+  if (!zlibHeaderFits(layout->idat, outputBytes)) return std::nullopt;
+  PlainPngRows rows;
+  rows.width_ = layout->width;
+  rows.height_ = layout->height;
+  rows.storedChannels_ = layout->channels;
+  rows.idat_ = std::move(layout->idat);
+  return rows;
+}
 
-  auto made = Bitmap::createForOverwrite(plain.width, plain.height, bpp >= 3 ? bpp : bpp + 2);
-  if (!made) return std::nullopt;
-  Bitmap& picture = made.value();
+bool PlainPngRows::decode(const std::function<std::uint8_t*(std::int32_t)>& rowAt,
+                          const std::function<bool(std::int32_t)>& rowDone) const {
+  const int bpp = storedChannels_;
+  const std::size_t rowBytes = static_cast<std::size_t>(width_) * bpp;
+  const std::size_t rowLength = rowBytes + 1;  // with the filter-type byte
   // The raw row above (zero above the first) and the one being made.
   std::vector<std::uint8_t> rows(2 * rowBytes, 0);
   std::uint8_t* prior = rows.data();
   std::uint8_t* current = prior + rowBytes;
   std::vector<std::uint8_t> block(std::max(kBlockBytes, 2 * rowLength));
-  Inflater inflater(plain.idat);
+  Inflater inflater(idat_);
 
   std::size_t filled = 0;  // inflated bytes at the start of block
-  std::uint64_t left = outputBytes;
-  for (std::int32_t y = 0; y < plain.height;) {
+  std::uint64_t left = static_cast<std::uint64_t>(height_) * rowLength;
+  for (std::int32_t y = 0; y < height_;) {
     const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(block.size() - filled, left));
     const std::ptrdiff_t wrote = inflater.inflate(block.data() + filled, room);
-    if (wrote < 0) return std::nullopt;
+    if (wrote < 0) return false;
     filled += static_cast<std::size_t>(wrote);
     left -= static_cast<std::uint64_t>(wrote);
     std::size_t at = 0;
     for (; filled - at >= rowLength; at += rowLength, ++y) {
       const int filter = block[at];
-      if (filter >= kPngFilterTypes) return std::nullopt;
+      if (filter >= kPngFilterTypes) return false;
       UnfilterRow(filter, block.data() + at + 1, prior, current, rowBytes, bpp);
-      PngRowToBitmap(current, bpp, static_cast<std::size_t>(plain.width), picture.row(y));
+      PngRowToBitmap(current, bpp, static_cast<std::size_t>(width_), rowAt(y));
+      if (!rowDone(y)) return false;
       std::swap(prior, current);
     }
     std::memmove(block.data(), block.data() + at, filled - at);
     filled -= at;
   }
-  if (!inflater.endsExactly()) return std::nullopt;
+  return inflater.endsExactly();
+}
+
+std::optional<Bitmap> ReadPlainPng(ByteView bytes) {
+  const auto rows = PlainPngRows::open(bytes);
+  if (!rows) return std::nullopt;
+  auto made = Bitmap::createForOverwrite(rows->width(), rows->height(), rows->channels());
+  if (!made) return std::nullopt;
+  Bitmap& picture = made.value();
+  if (!rows->decode([&](std::int32_t y) { return picture.row(y); }, [](std::int32_t) { return true; }))
+    return std::nullopt;
   return std::move(picture);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "common/bytes.h"
 #include "common/result.h"
@@ -8,7 +10,8 @@
 
 // The two PNG decoders behind DecodePng (png_codec.h): our own reader for
 // the plain files nearly every PNG is, and libpng for everything else. Only
-// DecodePng, the tests and the fuzz targets call them directly.
+// DecodePng, the PNG-to-JPEG stream (operations/png_to_jpeg.h), the tests and
+// the fuzz targets call them directly.
 namespace vantrel::imaging {
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -33,6 +36,33 @@ inline std::uint32_t PngUint32(const std::uint8_t* p) {
 // the image data. Anything else, damage included, gives nullopt, and libpng
 // decides. What it gives is what DecodePngWithLibpng gives, byte for byte.
 std::optional<Bitmap> ReadPlainPng(ByteView bytes);
+
+// ReadPlainPng's decoding one row at a time, for a caller that never needs
+// the whole picture.
+class PlainPngRows {
+ public:
+  // nullopt where ReadPlainPng declines before decoding.
+  static std::optional<PlainPngRows> open(ByteView bytes);
+
+  std::int32_t width() const { return width_; }
+  std::int32_t height() const { return height_; }
+  // Of each row given: 3 (blue-green-red) or 4 (with alpha).
+  int channels() const { return storedChannels_ >= 3 ? storedChannels_ : storedChannels_ + 2; }
+
+  // Every row, top first: row y goes to rowAt(y) (width x channels() bytes),
+  // then rowDone(y) is called; false from it stops the decode. False where
+  // that happened, or where ReadPlainPng declines part way (damage: what was
+  // given then is not the picture).
+  bool decode(const std::function<std::uint8_t*(std::int32_t)>& rowAt,
+              const std::function<bool(std::int32_t)>& rowDone) const;
+
+ private:
+  PlainPngRows() = default;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  int storedChannels_ = 0;  // as stored: 1 grey, 2 grey+alpha, 3 RGB, 4 RGBA
+  std::vector<ByteView> idat_;
+};
 
 // libpng's decoding: palettes and low bit depths expanded, 16 bits scaled to
 // 8, grey widened to colour, tRNS turned into alpha.
