@@ -46,7 +46,7 @@ class WatermarkOperation final : public Operation {
   Status applyToPicture(imaging::Bitmap& picture, imaging::Format output, imaging::MetadataNotes& notes,
                         bool&) const override {
     if (!watermark_ && !blended_) return Status::failure(check().value_or(""));
-    noteMiss(picture.width(), picture.height(), notes);
+    noteMiss(picture.width(), picture.height(), notes, notes.size());
     if (picture.hasAlpha() && !imaging::FormatHoldsAlpha(output)) {
       imaging::PictureMetadata metadata = std::move(picture.metadata());
       auto flat = imaging::FlattenOntoWhite(picture);
@@ -61,21 +61,28 @@ class WatermarkOperation final : public Operation {
   Result<Bytes> transform(const std::string&, imaging::Format format, imaging::KeptBuffer source,
                           imaging::MetadataNotes& notes) const override {
     if (!watermark_ && !blended_) return Result<Bytes>::failure(check().value_or(""));
-    if (const auto size = imaging::ProbePictureSize(source.bytes())) noteMiss(size->width, size->height, notes);
+    // A miss is judged on the picture as it is stamped, turned upright where
+    // it is, and told before what the decoder says.
+    const std::size_t missAt = notes.size();
     // A 24-bit BMP written back as BMP is stamped where it lies: headers,
     // padding and every other byte stay as they are. (A BMP has no EXIF
     // orientation to turn it by.)
     if (watermark_ && format == imaging::Format::Bmp &&
-        imaging::CompositeWatermark(source.bytes(), *watermark_, left_, top_))
+        imaging::CompositeWatermark(source.bytes(), *watermark_, left_, top_)) {
+      if (const auto size = imaging::ProbePictureSize(source.bytes())) noteMiss(size->width, size->height, notes, missAt);
       return std::move(source).release();
+    }
 
     // A JPEG written back as JPEG is stamped band by band as it is decoded.
     if (format == imaging::Format::Jpeg)
-      if (const auto banded = imaging::JpegSourceInBands(source.bytes(), encode_.autoOrient, !encode_.keepMetadata))
+      if (const auto banded = imaging::JpegSourceInBands(source.bytes(), encode_.autoOrient, !encode_.keepMetadata)) {
+        noteMiss(banded->frame.width, banded->frame.height, notes, missAt);
         return stampInBands(source.bytes(), banded.value(), notes);
+      }
 
     auto decoded = DecodeSource(std::move(source), encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
+    noteMiss(decoded->width(), decoded->height(), notes, missAt);
     if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());
     // Transparency stays where the output format holds it (PNG, TIFF; GIF
     // keeps it as on or off); JPEG and BMP results are laid over white first.
@@ -107,10 +114,11 @@ class WatermarkOperation final : public Operation {
   }
 
   // Negative offsets count as 0: a watermark misses a picture only to its right or below it.
-  void noteMiss(std::int32_t width, std::int32_t height, imaging::MetadataNotes& notes) const {
+  void noteMiss(std::int32_t width, std::int32_t height, imaging::MetadataNotes& notes, std::size_t at) const {
     if (left_ < width && top_ < height) return;
-    notes.push_back(Tr("水印位置 (") + std::to_string(left_) + ", " + std::to_string(top_) + Tr(") 在图片 (") +
-                    std::to_string(width) + "×" + std::to_string(height) + Tr(") 之外, 图片未加水印"));
+    notes.insert(notes.begin() + static_cast<std::ptrdiff_t>(at),
+                 Tr("水印位置 (") + std::to_string(left_) + ", " + std::to_string(top_) + Tr(") 在图片 (") +
+                     std::to_string(width) + "×" + std::to_string(height) + Tr(") 之外, 图片未加水印"));
   }
 
   std::int32_t left_;

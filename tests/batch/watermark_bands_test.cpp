@@ -129,18 +129,14 @@ Outcome operation(const WatermarkParams& params, const Bytes& source, const imag
   return {std::move(result), notes};
 }
 
-// notes: false where the oracle's notes cannot be the operation's (it measures
-// a miss on the turned picture, the operation on the file's own size).
-void expectSame(const Outcome& ours, const Outcome& whole, const std::string& what, bool notes = true) {
+void expectSame(const Outcome& ours, const Outcome& whole, const std::string& what) {
   ASSERT_EQ(ours.bytes.ok(), whole.bytes.ok()) << what << ": " << ours.bytes.error() << " / " << whole.bytes.error();
   if (!ours.bytes) {
     EXPECT_EQ(ours.bytes.error(), whole.bytes.error()) << what;
     return;
   }
   EXPECT_TRUE(ours.bytes.value() == whole.bytes.value()) << what;
-  if (notes) {
-    EXPECT_EQ(ours.notes, whole.notes) << what;
-  }
+  EXPECT_EQ(ours.notes, whole.notes) << what;
 }
 
 Bytes withMetadata(Bytes jpeg, const imaging::PictureMetadata& metadata) {
@@ -239,8 +235,27 @@ TEST(WatermarkBands, PicturesToTurnOrConvertStillDecodeWhole) {
   EXPECT_FALSE(imaging::JpegSourceInBands(testing::Encoded(Painted(8, 8, [](int, int) { return Colour{}; }), imaging::Format::Png),
                                           false, false));
   for (const Mark& mark : marks()) {
-    expectSame(operation(mark.params, oriented, upright), wholePicture(mark.params, oriented, upright), mark.what, false);
+    expectSame(operation(mark.params, oriented, upright), wholePicture(mark.params, oriented, upright), mark.what);
     expectSame(operation(mark.params, cmyk, {}), wholePicture(mark.params, cmyk, {}), mark.what);
+  }
+}
+
+// Stored 61 x 45 and shown 45 x 61: a mark misses the picture by the size it
+// is stamped on, the turned one when it is turned.
+TEST(WatermarkBands, AMissIsJudgedOnThePictureAsItIsStamped) {
+  const Bytes oriented = withMetadata(imaging::testing::JpegOf(61, 45, TJSAMP_420), orientedBy(6));
+  struct Case {
+    std::int32_t left, top;
+    bool upright, misses;
+  };
+  for (const Case c : {Case{50, 5, true, true}, Case{5, 50, true, false}, Case{50, 5, false, false},
+                       Case{5, 50, false, true}}) {
+    imaging::EncodeOptions encode;
+    encode.autoOrient = c.upright;
+    const Outcome ours = operation(opaqueAt(c.left, c.top), oriented, encode);
+    ASSERT_TRUE(ours.bytes.ok()) << ours.bytes.error();
+    const bool noted = !ours.notes.empty() && ours.notes.front().find("之外") != std::string::npos;
+    EXPECT_EQ(noted, c.misses) << c.left << "," << c.top << (c.upright ? " upright" : " as stored");
   }
 }
 
