@@ -9,9 +9,9 @@
 #include "imaging/pixels/flatten.h"
 #include "imaging/formats/format_table.h"
 #include "imaging/metadata/metadata_pixels.h"
+#include "imaging/operations/jpeg_in_bands.h"
 #include "imaging/operations/resample.h"
 #include "imaging/operations/scale_jpeg.h"
-#include "imaging/pixels/flatten.h"
 #include "translation/catalogue.h"
 
 namespace vantrel::batch {
@@ -71,15 +71,9 @@ class ScaleOperation final : public Operation {
 
   Result<Bytes> transform(const std::string&, imaging::Format format, imaging::KeptBuffer source,
                           imaging::MetadataNotes& notes) const override {
-    // A JPEG scaled by nearest neighbour is made as it decodes.
-    if (params_.filter == imaging::ResizeFilter::Nearest) {
-      const auto plan = [&](std::int32_t width, std::int32_t height) { return geometryFor(params_, width, height); };
-      if (auto streamed = imaging::ScaleJpegNearest(source.bytes(), plan, encode_.autoOrient, !encode_.keepMetadata)) {
-        source = {};  // back for reuse before the encoder asks
-        return encode(std::move(streamed->picture), std::move(streamed->metadata), streamed->sourceWidth,
-                      streamed->sourceHeight, streamed->geometry, format, notes);
-      }
-    }
+    if (params_.filter == imaging::ResizeFilter::Nearest)
+      if (auto banded = imaging::JpegSourceInBands(source.bytes(), encode_.autoOrient, !encode_.keepMetadata))
+        if (auto written = scaleInBands(source, banded.value(), format, notes)) return std::move(*written);
     auto decoded = DecodeSource(std::move(source), encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());
@@ -87,16 +81,43 @@ class ScaleOperation final : public Operation {
     const imaging::ScaleGeometry geometry = geometryFor(params_, picture.width(), picture.height());
     auto scaled = imaging::ResizeBitmap(picture, params_.filter, geometry);
     if (!scaled) return Result<Bytes>::failure(scaled.error());
-    return encode(std::move(scaled).value(), std::move(decoded->metadata()), picture.width(), picture.height(),
-                  geometry, format, notes);
+    return encode(std::move(scaled).value(),
+                  carried(std::move(decoded->metadata()), picture.width(), picture.height(), geometry, format), format,
+                  notes);
   }
 
   std::string completionText() const override { return Tr("转换完毕!"); }
 
  private:
-  // The scaled picture of a source of sourceWidth x sourceHeight into the output format.
-  Result<Bytes> encode(imaging::Bitmap scaled, imaging::PictureMetadata metadata, std::int32_t sourceWidth,
-                       std::int32_t sourceHeight, const imaging::ScaleGeometry& geometry, imaging::Format format,
+  // A JPEG scaled by nearest neighbour is made as it decodes, and one written
+  // back as JPEG is encoded as it is made. nullopt: the whole decode answers.
+  std::optional<Result<Bytes>> scaleInBands(imaging::KeptBuffer& source, imaging::JpegInBands& banded,
+                                            imaging::Format format, imaging::MetadataNotes& notes) const {
+    const imaging::JpegFrame& frame = banded.frame;
+    const imaging::ScaleGeometry geometry = geometryFor(params_, frame.width, frame.height);
+    if (!geometry.fits()) return std::nullopt;
+    imaging::PictureMetadata metadata = carried(std::move(banded.metadata), frame.width, frame.height, geometry, format);
+    if (format == imaging::Format::Jpeg)
+      return imaging::ScaleJpegNearestToJpeg(source.bytes(), frame, geometry, metadata, encode_, notes);
+    auto scaled = imaging::ScaleJpegNearest(source.bytes(), frame, geometry);
+    if (!scaled) return std::nullopt;
+    source = {};  // back for reuse before the encoder asks
+    return encode(std::move(*scaled), std::move(metadata), format, notes);
+  }
+
+  // The metadata the result carries: the source's with its sizes brought up
+  // to date, where they are kept and the output format holds them.
+  imaging::PictureMetadata carried(imaging::PictureMetadata metadata, std::int32_t sourceWidth,
+                                   std::int32_t sourceHeight, const imaging::ScaleGeometry& geometry,
+                                   imaging::Format format) const {
+    if (!encode_.keepMetadata || !imaging::FormatCarriesMetadata(format)) return {};
+    imaging::CarryMetadataTo(metadata, sourceWidth, sourceHeight, geometry.wholePicture(), geometry.windowWidth,
+                             geometry.windowHeight);
+    return metadata;
+  }
+
+  // The scaled picture, with the metadata it carries, in the output format.
+  Result<Bytes> encode(imaging::Bitmap scaled, imaging::PictureMetadata metadata, imaging::Format format,
                        imaging::MetadataNotes& notes) const {
     // Transparency stays where the output format holds it (PNG, TIFF; GIF
     // keeps it as on or off); JPEG and BMP results are laid over white.
@@ -107,8 +128,7 @@ class ScaleOperation final : public Operation {
     }
     // A scaled picture is already a 24-bit BMP file in memory.
     if (format == imaging::Format::Bmp) return std::move(scaled).releaseFile();
-    if (encode_.keepMetadata && imaging::FormatCarriesMetadata(format))
-      imaging::CarryMetadata(std::move(metadata), sourceWidth, sourceHeight, geometry.wholePicture(), scaled);
+    scaled.metadata() = std::move(metadata);
     return imaging::EncodePicture(scaled, format, encode_, &notes);
   }
 

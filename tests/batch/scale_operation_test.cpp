@@ -203,6 +203,13 @@ TEST(ScaleOperation, AJpegScaledByNearestNeighbourWritesWhatScalingItsWholeDecod
             EXPECT_TRUE(written.value() == scaledFromTheWholeDecode(source.bytes, size, encode, format));
           }
   }
+  // A size the scale refuses (half of one pixel): the reason of the whole decode's way.
+  const Bytes dot = Encoded(Painted(1, 1, numbered), imaging::Format::Jpeg);
+  imaging::MetadataNotes notes;
+  auto refused = MakeOperation(percent(50), {})->transform("", imaging::Format::Jpeg, imaging::KeptBuffer(Bytes(dot)), notes);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(),
+            imaging::ResizeBitmap(Decoded(dot), imaging::ResizeFilter::Nearest, imaging::ScaleGeometry{}).error());
 }
 
 // Transparency is lost data where the output holds it: PNG and TIFF keep it

@@ -12,6 +12,7 @@
 #include "imaging/formats/codec.h"
 #include "imaging/formats/jpeg/metadata_jpeg.h"
 #include "imaging/metadata/exif_orientation.h"
+#include "imaging/operations/jpeg_in_bands.h"
 #include "imaging/operations/resample.h"
 #include "imaging/operations/scale_jpeg.h"
 #include "metadata_test_support.h"
@@ -41,27 +42,35 @@ const Sizing kSizings[] = {
     {"long edge", {.mode = SizeMode::LongEdge, .edge = 33}},
 };
 
-const auto kNoPlan = [](std::int32_t, std::int32_t) { return ScaleGeometry{}; };
+JpegFrame frameOf(const Bytes& jpeg) {
+  const auto banded = JpegSourceInBands(jpeg, true, true);
+  EXPECT_TRUE(banded.has_value());
+  return banded ? banded->frame : JpegFrame{};
+}
 
+// Both ways out: the scaled pixels, and the JPEG written as they are made.
 void expectSameAsTheWholeDecode(const Bytes& jpeg, std::span<const Sizing> sizings = kSizings) {
   const Bitmap whole = testing::ValueOrFail(DecodePicture(jpeg));
+  const JpegFrame frame = frameOf(jpeg);
   for (const Sizing& sizing : sizings) {
     SCOPED_TRACE(sizing.what);
     const ScaleGeometry geometry = PlanScale(sizing.request, whole.width(), whole.height());
     const Bitmap expected = testing::ValueOrFail(ResizeBitmap(whole, ResizeFilter::Nearest, geometry));
-    auto got = ScaleJpegNearest(jpeg, [&](std::int32_t, std::int32_t) { return geometry; }, true, true);
+    auto got = ScaleJpegNearest(jpeg, frame, geometry);
     ASSERT_TRUE(got.has_value());
-    EXPECT_TRUE(testing::SamePixels(got->picture, expected));
-    EXPECT_EQ(got->geometry, geometry);
-    EXPECT_EQ(got->sourceWidth, whole.width());
-    EXPECT_EQ(got->sourceHeight, whole.height());
+    EXPECT_TRUE(testing::SamePixels(got.value(), expected));
+    MetadataNotes notes;
+    auto written = ScaleJpegNearestToJpeg(jpeg, frame, geometry, {}, EncodeOptions{}, notes);
+    ASSERT_TRUE(written.has_value());
+    ASSERT_TRUE(written->ok()) << written->error();
+    EXPECT_TRUE(written->value() == testing::ValueOrFail(EncodePicture(expected, Format::Jpeg)));
   }
 }
 
 TEST(ScaleJpeg, EqualsTheNearestScaleOfTheWholeDecodeForEverySubsamplingSizeAndGeometry) {
   for (const auto& [width, height] : {std::pair{203, 517}, std::pair{37, 29}, std::pair{1, 1}}) {
     for (const testing::JpegKind& kind : testing::EveryJpegKind(width, height)) {
-      if (std::string(kind.what) == "YCCK") continue;  // left to the whole decode, below
+      if (std::string(kind.what) == "YCCK") continue;  // decoded through CMYK, whole
       SCOPED_TRACE(std::string(kind.what) + ", " + std::to_string(width) + " x " + std::to_string(height));
       expectSameAsTheWholeDecode(kind.bytes);
     }
@@ -80,27 +89,35 @@ TEST(ScaleJpeg, EqualsTheWholeDecodeOnKeptRegressionFiles) {
   expectSameAsTheWholeDecode(kept("arithmetic-coded-blank-refused-as-damaged.jpg"), reductions);
 }
 
-TEST(ScaleJpeg, CarriesTheMetadataTheWholeDecodeCarries) {
-  // The camera fixture: EXIF with a thumbnail and orientation 6, XMP, and an
-  // RGB profile that is not sRGB.
+// The camera fixture: EXIF with a thumbnail, XMP and an ICC profile, written
+// with the JPEG as EncodePicture writes them, at the qualities of both DCTs.
+TEST(ScaleJpeg, TheJpegWrittenAsItIsMadeCarriesMetadataAsEncodePictureDoes) {
   const Bytes camera = testing::MetadataFixture("camera.jpg");
-  const Bitmap whole = testing::ValueOrFail(DecodePicture(camera));
-  ASSERT_NE(ExifOrientation(whole.metadata().exif), 1);
-  ASSERT_TRUE(ConvertsBeforeStrip(whole.metadata()));
-  auto got = ScaleJpegNearest(camera, [](std::int32_t w, std::int32_t h) { return ScaleGeometry{w / 2, h / 2, 0, 0, w / 2, h / 2}; },
-                              false, false);
-  ASSERT_TRUE(got.has_value());
-  EXPECT_EQ(got->metadata.exif, whole.metadata().exif);
-  EXPECT_EQ(got->metadata.xmp, whole.metadata().xmp);
-  EXPECT_EQ(got->metadata.icc, whole.metadata().icc);
-  EXPECT_EQ(got->metadata.notes, whole.metadata().notes);
-  EXPECT_TRUE(got->picture.metadata().empty());
+  Bitmap whole = testing::ValueOrFail(DecodePicture(camera));
+  const auto banded = JpegSourceInBands(camera, false, false);
+  ASSERT_TRUE(banded.has_value());
+  EXPECT_EQ(banded->metadata.exif, whole.metadata().exif);
+  const ScaleGeometry half{48, 32, 0, 0, 48, 32};
+  Bitmap expected = testing::ValueOrFail(ResizeBitmap(whole, ResizeFilter::Nearest, half));
+  expected.metadata() = whole.metadata();
+  for (const bool keep : {true, false})
+    for (const int quality : {75, 97}) {
+      SCOPED_TRACE(std::string(keep ? "kept, " : "stripped, ") + std::to_string(quality));
+      EncodeOptions options;
+      options.keepMetadata = keep;
+      options.jpegQuality = quality;
+      MetadataNotes wholeNotes, notes;
+      const Bytes wanted = testing::ValueOrFail(EncodePicture(expected, Format::Jpeg, options, &wholeNotes));
+      auto written = ScaleJpegNearestToJpeg(camera, banded->frame, half, banded->metadata, options, notes);
+      ASSERT_TRUE(written && written->ok());
+      EXPECT_TRUE(written->value() == wanted);
+      EXPECT_EQ(notes, wholeNotes);
+    }
 }
 
 TEST(ScaleJpeg, LeavesToTheWholeDecodeWhatItCannotMakeAsItDecodes) {
   const Bytes plain = testing::JpegOf(96, 640, TJSAMP_420);
-  const auto half = [](std::int32_t w, std::int32_t h) { return ScaleGeometry{w / 2, h / 2, 0, 0, w / 2, h / 2}; };
-  ASSERT_TRUE(ScaleJpegNearest(plain, half, true, true).has_value());
+  const ScaleGeometry half{48, 320, 0, 0, 48, 320};
   Bytes turned = plain;
   PictureMetadata turn;
   turn.exif = ReadJpegMetadata(testing::MetadataFixture("camera.jpg")).exif;
@@ -124,26 +141,33 @@ TEST(ScaleJpeg, LeavesToTheWholeDecodeWhatItCannotMakeAsItDecodes) {
     bool stripping;
     bool streamed;
   } cases[] = {
+      {"plain", plain, true, true, true},
       {"a PNG", testing::ValueOrFail(EncodePicture(testing::NaturalPicture(8, 8), Format::Png)), false, false, false},
       {"YCCK, decoded through CMYK", testing::JpegOf(96, 64, TJSAMP_420, 0, true), false, false, false},
       {"turned, with auto-orient", turned, true, false, false},
       {"turned, stored as it is", turned, false, false, true},
       {"a profile to convert before the strip", testing::MetadataFixture("camera.jpg"), false, true, false},
       {"the same profile, kept", testing::MetadataFixture("camera.jpg"), false, false, true},
-      {"a warning", warned, false, false, false},
       {"larger than a picture may be", huge, false, false, false},
+      {"a warning", warned, false, false, false},
       {"cut short", testing::Prefix(plain, plain.size() * 6 / 10), false, false, false},
       {"cut short below the first rows", testing::Prefix(plain, plain.size() * 9 / 10), false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ScaleJpegNearest(c.bytes, half, c.upright, c.stripping).has_value(), c.streamed);
+    const auto banded = JpegSourceInBands(c.bytes, c.upright, c.stripping);
+    bool streamed = false;
+    if (banded) {
+      const ScaleGeometry geometry = banded->frame.width == 96 ? half : ScaleGeometry{48, 32, 0, 0, 48, 32};
+      MetadataNotes notes;
+      const auto written = ScaleJpegNearestToJpeg(c.bytes, banded->frame, geometry, {}, EncodeOptions{}, notes);
+      streamed = ScaleJpegNearest(c.bytes, banded->frame, geometry).has_value();
+      EXPECT_EQ(written.has_value(), streamed);
+      EXPECT_TRUE(!written || written->ok());
+      if (!written) EXPECT_TRUE(notes.empty());
+    }
+    EXPECT_EQ(streamed, c.streamed);
   }
-  // A geometry the resize refuses: its reason comes from the whole decode's path.
-  EXPECT_FALSE(ScaleJpegNearest(plain, kNoPlan, false, false).has_value());
-  EXPECT_FALSE(ScaleJpegNearest(plain, [](std::int32_t w, std::int32_t h) { return ScaleGeometry{w, h, 5, 0, w, h}; },
-                                false, false)
-                   .has_value());
 }
 
 }  // namespace
