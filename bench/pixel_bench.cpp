@@ -72,6 +72,20 @@ void ScaleDouble(benchmark::State& state) {
 }
 BENCHMARK(ScaleDouble)->Unit(benchmark::kMillisecond);
 
+// One row halved where it sits in cache, as a JPEG scaled while it decodes
+// maps each row of its band.
+void ScaleRowHalf(benchmark::State& state) {
+  const NearestMapping mapping(kWidth, kHeight, {kWidth / 2, kHeight / 2, 0, 0, kWidth / 2, kHeight / 2}, 3);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(kWidth) / 2 * 3);
+  for (auto _ : state) {
+    mapping.scaleRow(colourPicture().row(0), row.data());
+    benchmark::DoNotOptimize(row.data());
+    benchmark::ClobberMemory();
+  }
+  countPixels(state, kWidth / 2.0);
+}
+BENCHMARK(ScaleRowHalf)->Unit(benchmark::kMicrosecond);
+
 // Cut-outs as the crop run makes them; pixels of the cut-out.
 void CropBmp24(benchmark::State& state) {
   const CropRect rect{100, 200, static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1))};

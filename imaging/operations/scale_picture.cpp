@@ -18,18 +18,17 @@ std::int32_t sourceIndex(std::int32_t i, std::int32_t sourceSize, std::int32_t s
 
 // Three-byte pixels go four bytes at a time where the fourth byte is still
 // inside the source row and the next pixel writes over it.
-void gather3(const std::uint8_t* from, const std::vector<std::uint32_t>& columnOffsets, std::size_t wide,
+// The offsets come as a plain array: a store through to may alias a
+// vector's own fields, which would be read again at every pixel.
+void gather3(const std::uint8_t* from, const std::uint32_t* offsets, std::size_t count, std::size_t wide,
              std::uint8_t* to) {
   std::size_t x = 0;
-  for (; x < wide; ++x, to += 3) std::memcpy(to, from + columnOffsets[x], 4);
-  for (; x < columnOffsets.size(); ++x, to += 3) std::memcpy(to, from + columnOffsets[x], 3);
+  for (; x < wide; ++x, to += 3) std::memcpy(to, from + offsets[x], 4);
+  for (; x < count; ++x, to += 3) std::memcpy(to, from + offsets[x], 3);
 }
 
-void gather4(const std::uint8_t* from, const std::vector<std::uint32_t>& columnOffsets, std::uint8_t* to) {
-  for (const std::uint32_t offset : columnOffsets) {
-    std::memcpy(to, from + offset, 4);
-    to += 4;
-  }
+void gather4(const std::uint8_t* from, const std::uint32_t* offsets, std::size_t count, std::uint8_t* to) {
+  for (std::size_t x = 0; x < count; ++x, to += 4) std::memcpy(to, from + offsets[x], 4);
 }
 
 }  // namespace
@@ -49,8 +48,8 @@ NearestMapping::NearestMapping(std::int32_t sourceWidth, std::int32_t sourceHeig
 }
 
 void NearestMapping::scaleRow(const std::uint8_t* from, std::uint8_t* to) const {
-  if (channels_ == 4) gather4(from, columnOffsets_, to);
-  else gather3(from, columnOffsets_, wideColumns_, to);
+  if (channels_ == 4) gather4(from, columnOffsets_.data(), columnOffsets_.size(), to);
+  else gather3(from, columnOffsets_.data(), columnOffsets_.size(), wideColumns_, to);
 }
 
 Result<Bitmap> ScalePicture(const Bitmap& source, std::int32_t width, std::int32_t height) {
