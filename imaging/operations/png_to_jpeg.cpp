@@ -6,7 +6,6 @@
 #include "imaging/colour/colour_profile.h"
 #include "imaging/formats/codec.h"
 #include "imaging/formats/jpeg/jpeg_compress.h"
-#include "imaging/formats/png/metadata_png.h"
 #include "imaging/formats/png/png_reader.h"
 #include "imaging/pixels/flatten.h"
 
@@ -21,9 +20,8 @@ constexpr std::int32_t kBandRows = 16;
 std::optional<Result<Bytes>> StreamPngToJpeg(ByteView source, const EncodeOptions& options, MetadataNotes* notes) {
   const auto rows = PlainPngRows::open(source);
   if (!rows) return std::nullopt;
-  PictureMetadata metadata = ReadPngMetadata(source);
-  DropProfileThatDoesNotFit(metadata);
-  if (!options.keepMetadata && !metadata.icc.empty()) return std::nullopt;
+  const PictureMetadata metadata = ReadPictureMetadata(source);
+  if (!options.keepMetadata && ConvertsBeforeStrip(metadata)) return std::nullopt;
   if (options.autoOrient && !metadata.exif.empty()) return std::nullopt;
   auto started = JpegRowWriter::start(rows->width(), rows->height(), options.jpegQuality);
   if (!started) return std::nullopt;
@@ -54,7 +52,7 @@ std::optional<Result<Bytes>> StreamPngToJpeg(ByteView source, const EncodeOption
   if (!rows->decode(rowAt, rowDone) || !written) return std::nullopt;
   auto encoded = writer.finish();
   if (!encoded) return std::nullopt;
-  if (options.keepMetadata) AddMetadata(encoded.value(), Format::Jpeg, metadata, notes);
+  AddKeptMetadata(encoded.value(), Format::Jpeg, options, metadata, notes);
   return encoded;
 }
 

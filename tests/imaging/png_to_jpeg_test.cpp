@@ -107,6 +107,11 @@ TEST(PngToJpeg, CarriesTheMetadataAsTheWholePathDoes) {
   Bitmap tagged = testing::NaturalPicture(30, 20);
   tagged.metadata().icc = testing::DisplayP3();
   ExpectAsTheWholePath(PngOf(tagged), EncodeOptions{}, "Display P3, kept");
+  // An sRGB profile needs no conversion: it is only dropped.
+  tagged.metadata().icc = testing::SavedProfile(cmsCreate_sRGBProfile());
+  EncodeOptions strip;
+  strip.keepMetadata = false;
+  ExpectAsTheWholePath(PngOf(tagged), strip, "sRGB profile, stripped");
 }
 
 TEST(PngToJpeg, LeavesToTheWholePathWhatOnlyItCanDo) {
