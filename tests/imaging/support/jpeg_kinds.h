@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "imaging/codec_test_pictures.h"
@@ -38,6 +39,16 @@ inline Bytes FirstScanOnly(Bytes progressive) {
   return progressive;
 }
 
+// TurboJPEG codes arithmetically, or with restart markers, when its
+// environment says so.
+inline Bytes JpegCodedWith(const char* variable, const char* value, int width, int height) {
+  ::setenv(variable, value, 1);
+  Bytes jpeg = JpegOf(width, height, TJSAMP_420);
+  ::unsetenv(variable);
+  EXPECT_NE(jpeg, JpegOf(width, height, TJSAMP_420)) << variable << " was not heard";
+  return jpeg;
+}
+
 struct JpegKind {
   const char* what;
   Bytes bytes;
@@ -57,6 +68,9 @@ inline std::vector<JpegKind> EveryJpegKind(int width, int height) {
       {"progressive 4:4:4", JpegOf(width, height, TJSAMP_444, TJFLAG_PROGRESSIVE)},
       {"progressive 4:2:0, first scan only", FirstScanOnly(JpegOf(width, height, TJSAMP_420, TJFLAG_PROGRESSIVE))},
       {"progressive grey, first scan only", FirstScanOnly(JpegOf(width, height, TJSAMP_GRAY, TJFLAG_PROGRESSIVE))},
+      {"arithmetic", JpegCodedWith("TJ_ARITHMETIC", "1", width, height)},
+      {"a restart marker every MCU row", JpegCodedWith("TJ_RESTART", "1", width, height)},
+      {"a restart marker every 5 MCUs", JpegCodedWith("TJ_RESTART", "5B", width, height)},
       {"YCCK", JpegOf(width, height, TJSAMP_420, 0, true)},
   };
 }
