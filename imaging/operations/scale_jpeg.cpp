@@ -66,6 +66,8 @@ std::optional<Bitmap> ScaleJpegNearest(ByteView source, const JpegFrame& frame, 
 std::optional<Result<Bytes>> ScaleJpegNearestToJpeg(ByteView source, const JpegFrame& frame,
                                                     const ScaleGeometry& geometry, const PictureMetadata& metadata,
                                                     const EncodeOptions& options, MetadataNotes& notes) {
+  // Larger than a picture may be: refused as it always was, though JPEG could hold it.
+  if (std::int64_t{geometry.windowWidth} * geometry.windowHeight > Bitmap::kMaxPixels) return std::nullopt;
   auto writer = JpegRowWriter::start(geometry.windowWidth, geometry.windowHeight, options.jpegQuality);
   if (!writer) return Result<Bytes>::failure(writer.error());
   Status failed;

@@ -210,6 +210,10 @@ TEST(ScaleOperation, AJpegScaledByNearestNeighbourWritesWhatScalingItsWholeDecod
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(),
             imaging::ResizeBitmap(Decoded(dot), imaging::ResizeFilter::Nearest, imaging::ScaleGeometry{}).error());
+  // A result larger than a picture may be, which JPEG could hold: refused all the same.
+  auto huge = MakeOperation(fixedSize(16384, 16385), {})->transform("", imaging::Format::Jpeg, imaging::KeptBuffer(Bytes(dot)), notes);
+  ASSERT_FALSE(huge.ok());
+  EXPECT_EQ(huge.error(), imaging::ScalePicture(Decoded(dot), 16384, 16385).error());
 }
 
 // Transparency is lost data where the output holds it: PNG and TIFF keep it
