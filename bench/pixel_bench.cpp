@@ -15,6 +15,10 @@
 #include "imaging/formats/png/png_reader.h"
 #include "imaging/formats/png/png_unfilter.h"
 #include "imaging/formats/png/png_writer.h"
+#include "imaging/formats/codec.h"
+#include "imaging/operations/jpeg_in_bands.h"
+#include "imaging/operations/resample.h"
+#include "imaging/operations/scale_jpeg.h"
 #include "imaging/operations/scale_picture.h"
 #include "imaging/operations/watermark_compositor.h"
 
@@ -153,10 +157,9 @@ void PngUnfilterPaeth(benchmark::State& state) {
 }
 BENCHMARK(PngUnfilterPaeth)->Args({1, 3})->Args({2, 3})->Args({1, 4})->Args({2, 4})->Unit(benchmark::kMillisecond);
 
-// A 4000 x 3000 RGB photograph-like picture as our writer stores it at the
-// default effort, decoded by the plain reader (0) and by libpng (1).
-const Bytes& photographPng() {
-  static const Bytes png = [] {
+// A 4000 x 3000 RGB photograph-like picture: smooth shapes with a little grain.
+const Bitmap& photograph() {
+  static const Bitmap picture = [] {
     auto made = Bitmap::create(kWidth, kHeight, 3);
     if (!made) std::abort();
     std::uint32_t seed = 11;
@@ -169,7 +172,16 @@ const Bytes& photographPng() {
           *p++ = static_cast<std::uint8_t>(smooth + 20 + static_cast<int>(seed >> 28));
         }
     }
-    auto written = WritePng(made.value());
+    return std::move(made).value();
+  }();
+  return picture;
+}
+
+// The photograph as our writer stores it at the default effort, decoded by
+// the plain reader (0) and by libpng (1).
+const Bytes& photographPng() {
+  static const Bytes png = [] {
+    auto written = WritePng(photograph());
     if (!written) std::abort();
     return std::move(written).value();
   }();
@@ -211,5 +223,37 @@ void CmykToBgr(benchmark::State& state) {
   countPixels(state, static_cast<double>(kWidth) * kHeight);
 }
 BENCHMARK(CmykToBgr)->Unit(benchmark::kMillisecond);
+
+
+// The photograph as a JPEG (4:2:0, quality 90) scaled to 50 % by nearest
+// neighbour into a JPEG, in memory: decoded whole, scaled and encoded (0),
+// or made band by band as it decodes and encoded row by row (1); pixels of
+// the source.
+void ScaleJpegHalf(benchmark::State& state) {
+  static const Bytes jpeg = [] {
+    auto written = EncodePicture(photograph(), Format::Jpeg);
+    if (!written) std::abort();
+    return std::move(written).value();
+  }();
+  const ScaleGeometry half{kWidth / 2, kHeight / 2, 0, 0, kWidth / 2, kHeight / 2};
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      auto whole = DecodePicture(jpeg);
+      if (!whole) std::abort();
+      auto scaled = ResizeBitmap(whole.value(), ResizeFilter::Nearest, half);
+      if (!scaled) std::abort();
+      benchmark::DoNotOptimize(EncodePicture(scaled.value(), Format::Jpeg));
+    } else {
+      const auto banded = JpegSourceInBands(jpeg, false, false);
+      MetadataNotes notes;
+      auto written = banded ? ScaleJpegNearestToJpeg(jpeg, banded->frame, half, {}, EncodeOptions{}, notes)
+                            : std::nullopt;
+      if (!written || !written->ok()) std::abort();
+      benchmark::DoNotOptimize(written);
+    }
+  }
+  countPixels(state, static_cast<double>(kWidth) * kHeight);
+}
+BENCHMARK(ScaleJpegHalf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
