@@ -1,6 +1,7 @@
 #include "imaging/operations/resample.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -178,59 +179,109 @@ bool hasAvx2AndFma() {
 }
 #endif
 
-template <int Channels>
-void resample(const Bitmap& source, const FilterTaps& columns, const FilterTaps& rows, Bitmap& out) {
-  const std::size_t n = static_cast<std::size_t>(source.width()) * Channels;
-  std::vector<float> sum(n);
-  std::vector<float> four(Channels == 4 ? 0 : static_cast<std::size_t>(source.width()) * 4);
-  const FixedTaps fixed = toFixed(rows);
+}  // namespace
+
+RowResampler::RowResampler(ResizeFilter filter, std::int32_t sourceWidth, std::int32_t sourceHeight, int channels,
+                           const ScaleGeometry& g)
+    : columns_(ComputeFilterTaps(filter, sourceWidth, g.width, g.left, g.windowWidth)),
+      rows_(ComputeFilterTaps(filter, sourceHeight, g.height, g.top, g.windowHeight)),
+      channels_(channels),
+      sourceWidth_(sourceWidth),
+      height_(g.windowHeight) {
+  const std::size_t n = static_cast<std::size_t>(sourceWidth) * static_cast<std::size_t>(channels);
+  sum_.resize(n);
+  if (channels == 3) four_.resize(static_cast<std::size_t>(sourceWidth) * 4);
+  const FixedTaps fixed = toFixed(rows_);
+  fixedStride_ = fixed.stride;
+  fixedWeights_ = fixed.weights;
 #if defined(__x86_64__) || defined(__i386__)
-  const std::vector<float> spread = Channels == 3 && hasAvx2AndFma() ? spreadWeights(columns) : std::vector<float>();
+  if (channels == 3 && hasAvx2AndFma()) spread_ = spreadWeights(columns_);
 #endif
+  if (channels == 4) {
+    premultiplied_.resize(static_cast<std::size_t>(fixedStride_) * n);
+    held_.assign(static_cast<std::size_t>(fixedStride_), -1);
+  }
+}
+
+std::vector<std::int32_t> RowResampler::neededRows() const {
+  std::vector<std::int32_t> needed;
+  std::int32_t next = 0;
+  for (std::size_t k = 0; k < rows_.first.size(); ++k)
+    for (std::int32_t y = std::max(next, rows_.first[k]); y < rows_.first[k] + rows_.count[k]; ++y) {
+      needed.push_back(y);
+      next = y + 1;
+    }
+  return needed;
+}
+
+std::int32_t RowResampler::nextSourceRow() const {
+  return next_ < height_ ? rows_.first[static_cast<std::size_t>(next_)] : std::numeric_limits<std::int32_t>::max();
+}
+
+Status RowResampler::makeRows(std::int32_t available, ResampleRows& rows) {
+  return channels_ == 4 ? makeRows<4>(available, rows) : makeRows<3>(available, rows);
+}
+
+template <int Channels>
+Status RowResampler::makeRows(std::int32_t available, ResampleRows& rows) {
+  const std::size_t n = static_cast<std::size_t>(sourceWidth_) * Channels;
   // With alpha, each source row is premultiplied once, into a ring of rows
   // that holds all that one output row reads.
   using Value = std::conditional_t<Channels == 4, std::int16_t, std::uint8_t>;
-  const std::size_t ring = Channels == 4 ? static_cast<std::size_t>(fixed.stride) : 0;
-  std::vector<std::int16_t> premultiplied(ring * n);
-  std::vector<std::int32_t> held(ring, -1);
   const auto rowOf = [&](std::int32_t y) -> const Value* {
     if constexpr (Channels == 4) {
-      const std::size_t slot = static_cast<std::size_t>(y) % ring;
-      std::int16_t* to = &premultiplied[slot * n];
-      if (held[slot] != y) {
-        premultiplyRow(source.row(y), n, to);
-        held[slot] = y;
+      const std::size_t slot = static_cast<std::size_t>(y) % held_.size();
+      std::int16_t* to = &premultiplied_[slot * n];
+      if (held_[slot] != y) {
+        premultiplyRow(rows.sourceRow(y), n, to);
+        held_[slot] = y;
       }
       return to;
     } else {
-      return source.row(y);
+      return rows.sourceRow(y);
     }
   };
   const float unweigh = Channels == 4 ? kUnweigh / (1 << kPremultipliedBits) : kUnweigh;
-  std::vector<const Value*> from(static_cast<std::size_t>(fixed.stride));
-  for (std::int32_t y = 0; y < out.height(); ++y) {
-    const std::size_t k = static_cast<std::size_t>(y);
-    const std::int32_t count = rows.count[k];
-    for (std::int32_t t = 0; t < count; ++t) from[static_cast<std::size_t>(t)] = rowOf(rows.first[k] + t);
+  std::vector<const Value*> from(static_cast<std::size_t>(fixedStride_));
+  for (; next_ < height_; ++next_) {
+    const std::size_t k = static_cast<std::size_t>(next_);
+    const std::int32_t count = rows_.count[k];
+    if (rows_.first[k] + count > available) break;
+    for (std::int32_t t = 0; t < count; ++t) from[static_cast<std::size_t>(t)] = rowOf(rows_.first[k] + t);
     // An odd count reads its last row once more, at weight 0.
     const std::int32_t even = (count + 1) & ~1;
     if (even > count) from[static_cast<std::size_t>(count)] = from[static_cast<std::size_t>(count) - 1];
-    AddWeighedRows(from.data(), &fixed.weights[k * static_cast<std::size_t>(fixed.stride)], even, n, unweigh,
-                   sum.data());
+    AddWeighedRows(from.data(), &fixedWeights_[k * static_cast<std::size_t>(fixedStride_)], even, n, unweigh, sum_.data());
+    std::uint8_t* to = rows.windowRow(next_);
     if constexpr (Channels == 4) {
-      filterRow4(sum.data(), columns, out.row(y));
+      filterRow4(sum_.data(), columns_, to);
     } else {
-      spreadToFour(sum.data(), source.width(), four.data());
+      spreadToFour(sum_.data(), sourceWidth_, four_.data());
 #if defined(__x86_64__) || defined(__i386__)
-      if (!spread.empty()) {
-        filterRow3Avx2(four.data(), columns, spread.data(), out.row(y));
-        continue;
-      }
+      if (!spread_.empty()) filterRow3Avx2(four_.data(), columns_, spread_.data(), to);
+      else
 #endif
-      filterRow3(four.data(), columns, out.row(y));
+        filterRow3(four_.data(), columns_, to);
     }
+    if (Status made = rows.madeRow(next_); !made) return made;
   }
+  return {};
 }
+
+namespace {
+
+// The whole picture: every source row at hand, each window row written in place.
+class WholePictureRows final : public ResampleRows {
+ public:
+  WholePictureRows(const Bitmap& source, Bitmap& out) : source_(source), out_(out) {}
+  const std::uint8_t* sourceRow(std::int32_t y) override { return source_.row(y); }
+  std::uint8_t* windowRow(std::int32_t y) override { return out_.row(y); }
+  Status madeRow(std::int32_t) override { return {}; }
+
+ private:
+  const Bitmap& source_;
+  Bitmap& out_;
+};
 
 std::string sizeError(const ScaleGeometry& g) {
   return Tr("缩放后的尺寸为 ") + std::to_string(g.width) + "×" + std::to_string(g.height) + Tr(",宽和高都必须大于0");
@@ -243,13 +294,9 @@ Result<Bitmap> ResampleBitmap(const Bitmap& source, ResizeFilter filter, const S
   if (!g.fits()) return Result<Bitmap>::failure(sizeError(g));
   auto made = Bitmap::createForOverwrite(g.windowWidth, g.windowHeight, source.channels());
   if (!made) return made;
-  const FilterTaps columns = ComputeFilterTaps(filter, source.width(), g.width, g.left, g.windowWidth);
-  const FilterTaps rows = ComputeFilterTaps(filter, source.height(), g.height, g.top, g.windowHeight);
-  if (source.channels() == 4) {
-    resample<4>(source, columns, rows, made.value());
-  } else {
-    resample<3>(source, columns, rows, made.value());
-  }
+  RowResampler resampler(filter, source.width(), source.height(), source.channels(), g);
+  WholePictureRows rows(source, made.value());
+  (void)resampler.makeRows(source.height(), rows);  // the whole picture's rows fail nothing
   return made;
 }
 
