@@ -71,9 +71,8 @@ class ScaleOperation final : public Operation {
 
   Result<Bytes> transform(const std::string&, imaging::Format format, imaging::KeptBuffer source,
                           imaging::MetadataNotes& notes) const override {
-    if (params_.filter == imaging::ResizeFilter::Nearest)
-      if (auto banded = imaging::JpegSourceInBands(source.bytes(), encode_.autoOrient, !encode_.keepMetadata))
-        if (auto written = scaleInBands(source, banded.value(), format, notes)) return std::move(*written);
+    if (auto banded = imaging::JpegSourceInBands(source.bytes(), encode_.autoOrient, !encode_.keepMetadata))
+      if (auto written = scaleInBands(source, banded.value(), format, notes)) return std::move(*written);
     auto decoded = DecodeSource(std::move(source), encode_.autoOrient, &notes);
     if (!decoded) return Result<Bytes>::failure(decoded.error());
     if (!encode_.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());
@@ -89,7 +88,7 @@ class ScaleOperation final : public Operation {
   std::string completionText() const override { return Tr("转换完毕!"); }
 
  private:
-  // A JPEG scaled by nearest neighbour is made as it decodes, and one written
+  // A JPEG source is scaled as it decodes, and one written
   // back as JPEG is encoded as it is made. nullopt: the whole decode answers.
   std::optional<Result<Bytes>> scaleInBands(imaging::KeptBuffer& source, imaging::JpegInBands& banded,
                                             imaging::Format format, imaging::MetadataNotes& notes) const {
@@ -98,8 +97,8 @@ class ScaleOperation final : public Operation {
     if (!geometry.fits()) return std::nullopt;
     imaging::PictureMetadata metadata = carried(std::move(banded.metadata), frame.width, frame.height, geometry, format);
     if (format == imaging::Format::Jpeg)
-      return imaging::ScaleJpegNearestToJpeg(source.bytes(), frame, geometry, metadata, encode_, notes);
-    auto scaled = imaging::ScaleJpegNearest(source.bytes(), frame, geometry);
+      return imaging::ScaleJpegToJpeg(source.bytes(), frame, params_.filter, geometry, metadata, encode_, notes);
+    auto scaled = imaging::ScaleJpeg(source.bytes(), frame, params_.filter, geometry);
     if (!scaled) return std::nullopt;
     source = {};  // back for reuse before the encoder asks
     return encode(std::move(*scaled), std::move(metadata), format, notes);

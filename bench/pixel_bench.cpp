@@ -225,10 +225,10 @@ void CmykToBgr(benchmark::State& state) {
 BENCHMARK(CmykToBgr)->Unit(benchmark::kMillisecond);
 
 
-// The photograph as a JPEG (4:2:0, quality 90) scaled to 50 % by nearest
-// neighbour into a JPEG, in memory: decoded whole, scaled and encoded (0),
-// or made band by band as it decodes and encoded row by row (1); pixels of
-// the source.
+// The photograph as a JPEG (4:2:0, quality 90) scaled to 50 % into a JPEG,
+// in memory: decoded whole, scaled and encoded (0), or made band by band as
+// it decodes and encoded row by row (1); by nearest neighbour (second
+// argument 0) or Lanczos-3 (3); pixels of the source.
 void ScaleJpegHalf(benchmark::State& state) {
   static const Bytes jpeg = [] {
     auto written = EncodePicture(photograph(), Format::Jpeg);
@@ -236,17 +236,18 @@ void ScaleJpegHalf(benchmark::State& state) {
     return std::move(written).value();
   }();
   const ScaleGeometry half{kWidth / 2, kHeight / 2, 0, 0, kWidth / 2, kHeight / 2};
+  const auto filter = static_cast<ResizeFilter>(state.range(1));
   for (auto _ : state) {
     if (state.range(0) == 0) {
       auto whole = DecodePicture(jpeg);
       if (!whole) std::abort();
-      auto scaled = ResizeBitmap(whole.value(), ResizeFilter::Nearest, half);
+      auto scaled = ResizeBitmap(whole.value(), filter, half);
       if (!scaled) std::abort();
       benchmark::DoNotOptimize(EncodePicture(scaled.value(), Format::Jpeg));
     } else {
       const auto banded = JpegSourceInBands(jpeg, false, false);
       MetadataNotes notes;
-      auto written = banded ? ScaleJpegNearestToJpeg(jpeg, banded->frame, half, {}, EncodeOptions{}, notes)
+      auto written = banded ? ScaleJpegToJpeg(jpeg, banded->frame, filter, half, {}, EncodeOptions{}, notes)
                             : std::nullopt;
       if (!written || !written->ok()) std::abort();
       benchmark::DoNotOptimize(written);
@@ -254,6 +255,11 @@ void ScaleJpegHalf(benchmark::State& state) {
   }
   countPixels(state, static_cast<double>(kWidth) * kHeight);
 }
-BENCHMARK(ScaleJpegHalf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScaleJpegHalf)
+    ->Args({0, static_cast<int>(ResizeFilter::Nearest)})
+    ->Args({1, static_cast<int>(ResizeFilter::Nearest)})
+    ->Args({0, static_cast<int>(ResizeFilter::Lanczos3)})
+    ->Args({1, static_cast<int>(ResizeFilter::Lanczos3)})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

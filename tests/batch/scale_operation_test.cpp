@@ -146,14 +146,14 @@ TEST(ScaleOperation, EnlargesAndDistortsPixelExactly) {
 }
 
 // What the scale writes from a picture decoded whole: the way every source
-// but a JPEG scaled by nearest neighbour goes.
-Bytes scaledFromTheWholeDecode(const Bytes& source, const imaging::SizeRequest& size, const imaging::EncodeOptions& encode,
-                               imaging::Format format) {
+// but a JPEG goes.
+Bytes scaledFromTheWholeDecode(const Bytes& source, const imaging::SizeRequest& size, imaging::ResizeFilter filter,
+                               const imaging::EncodeOptions& encode, imaging::Format format) {
   auto decoded = DecodeSource(source, encode.autoOrient);
   EXPECT_TRUE(decoded.ok()) << decoded.error();
   if (!encode.keepMetadata) imaging::ConvertToSrgbBeforeStrip(decoded.value());
   const imaging::ScaleGeometry geometry = imaging::PlanScale(size, decoded->width(), decoded->height());
-  auto scaled = imaging::ResizeBitmap(decoded.value(), imaging::ResizeFilter::Nearest, geometry);
+  auto scaled = imaging::ResizeBitmap(decoded.value(), filter, geometry);
   EXPECT_TRUE(scaled.ok()) << scaled.error();
   if (format == imaging::Format::Bmp) return std::move(scaled).value().releaseFile();
   if (encode.keepMetadata && imaging::FormatCarriesMetadata(format))
@@ -166,7 +166,7 @@ Bytes scaledFromTheWholeDecode(const Bytes& source, const imaging::SizeRequest& 
 
 // A JPEG is scaled as it decodes unless it must be turned or converted first;
 // either way the bytes written are those of scaling its whole decode.
-TEST(ScaleOperation, AJpegScaledByNearestNeighbourWritesWhatScalingItsWholeDecodeWrites) {
+TEST(ScaleOperation, AJpegScaledByAnyFilterWritesWhatScalingItsWholeDecodeWrites) {
   const Bytes plain = Encoded(Painted(123, 77, numbered), imaging::Format::Jpeg);
   Bytes upright = plain;  // EXIF that says orientation 1, and XMP
   imaging::PictureMetadata tags;
@@ -183,26 +183,29 @@ TEST(ScaleOperation, AJpegScaledByNearestNeighbourWritesWhatScalingItsWholeDecod
   };
   const imaging::SizeRequest sizes[] = {{.mode = imaging::SizeMode::Percent, .percent = 50},
                                         {.mode = imaging::SizeMode::Fill, .width = 40, .height = 13}};
-  for (const auto& source : sources) {
-    SCOPED_TRACE(source.what);
-    for (const bool keep : {true, false})
-      for (const bool autoOrient : {true, false})
-        for (const imaging::SizeRequest& size : sizes)
-          for (const imaging::Format format : {imaging::Format::Jpeg, imaging::Format::Png, imaging::Format::Bmp}) {
-            SCOPED_TRACE(std::string(keep ? "keep" : "strip") + (autoOrient ? ", auto-orient, " : ", as stored, ") +
-                         std::to_string(static_cast<int>(size.mode)) + ", " +
-                         std::string(imaging::FindFormat(format)->extension));
-            imaging::EncodeOptions encode;
-            encode.keepMetadata = keep;
-            encode.autoOrient = autoOrient;
-            ScaleParams params;
-            params.size = size;
-            imaging::MetadataNotes notes;
-            auto written = MakeOperation(params, encode)->transform("", format, imaging::KeptBuffer(Bytes(source.bytes)), notes);
-            ASSERT_TRUE(written.ok()) << written.error();
-            EXPECT_TRUE(written.value() == scaledFromTheWholeDecode(source.bytes, size, encode, format));
-          }
-  }
+  for (const imaging::ResizeFilter filter : {imaging::ResizeFilter::Nearest, imaging::ResizeFilter::Lanczos3})
+    for (const auto& source : sources) {
+      SCOPED_TRACE(std::string(imaging::NameOf(filter)) + ", " + source.what);
+      for (const bool keep : {true, false})
+        for (const bool autoOrient : {true, false})
+          for (const imaging::SizeRequest& size : sizes)
+            for (const imaging::Format format : {imaging::Format::Jpeg, imaging::Format::Png, imaging::Format::Bmp}) {
+              SCOPED_TRACE(std::string(keep ? "keep" : "strip") + (autoOrient ? ", auto-orient, " : ", as stored, ") +
+                           std::to_string(static_cast<int>(size.mode)) + ", " +
+                           std::string(imaging::FindFormat(format)->extension));
+              imaging::EncodeOptions encode;
+              encode.keepMetadata = keep;
+              encode.autoOrient = autoOrient;
+              ScaleParams params;
+              params.size = size;
+              params.filter = filter;
+              imaging::MetadataNotes notes;
+              auto written =
+                  MakeOperation(params, encode)->transform("", format, imaging::KeptBuffer(Bytes(source.bytes)), notes);
+              ASSERT_TRUE(written.ok()) << written.error();
+              EXPECT_TRUE(written.value() == scaledFromTheWholeDecode(source.bytes, size, filter, encode, format));
+            }
+    }
   // A size the scale refuses (half of one pixel): the reason of the whole decode's way.
   const Bytes dot = Encoded(Painted(1, 1, numbered), imaging::Format::Jpeg);
   imaging::MetadataNotes notes;

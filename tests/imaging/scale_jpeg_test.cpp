@@ -1,6 +1,6 @@
-// A nearest-neighbour scale made from a JPEG as it decodes has the pixels and
-// the metadata of the same scale of the whole decode, for every subsampling,
-// size and geometry; files it cannot make so are left to the whole decode.
+// A scale made from a JPEG as it decodes has the pixels and the metadata of
+// the same scale of the whole decode, for every filter, subsampling, size and
+// geometry; files it cannot make so are left to the whole decode.
 #include <gtest/gtest.h>
 
 #include <span>
@@ -48,26 +48,30 @@ JpegFrame frameOf(const Bytes& jpeg) {
   return banded ? banded->frame : JpegFrame{};
 }
 
+const ResizeFilter kFilters[] = {ResizeFilter::Nearest, ResizeFilter::Bilinear, ResizeFilter::Bicubic,
+                                 ResizeFilter::Lanczos3};
+
 // Both ways out: the scaled pixels, and the JPEG written as they are made.
 void expectSameAsTheWholeDecode(const Bytes& jpeg, std::span<const Sizing> sizings = kSizings) {
   const Bitmap whole = testing::ValueOrFail(DecodePicture(jpeg));
   const JpegFrame frame = frameOf(jpeg);
-  for (const Sizing& sizing : sizings) {
-    SCOPED_TRACE(sizing.what);
-    const ScaleGeometry geometry = PlanScale(sizing.request, whole.width(), whole.height());
-    const Bitmap expected = testing::ValueOrFail(ResizeBitmap(whole, ResizeFilter::Nearest, geometry));
-    auto got = ScaleJpegNearest(jpeg, frame, geometry);
-    ASSERT_TRUE(got.has_value());
-    EXPECT_TRUE(testing::SamePixels(got.value(), expected));
-    MetadataNotes notes;
-    auto written = ScaleJpegNearestToJpeg(jpeg, frame, geometry, {}, EncodeOptions{}, notes);
-    ASSERT_TRUE(written.has_value());
-    ASSERT_TRUE(written->ok()) << written->error();
-    EXPECT_TRUE(written->value() == testing::ValueOrFail(EncodePicture(expected, Format::Jpeg)));
-  }
+  for (const ResizeFilter filter : kFilters)
+    for (const Sizing& sizing : sizings) {
+      SCOPED_TRACE(std::string(NameOf(filter)) + ", " + sizing.what);
+      const ScaleGeometry geometry = PlanScale(sizing.request, whole.width(), whole.height());
+      const Bitmap expected = testing::ValueOrFail(ResizeBitmap(whole, filter, geometry));
+      auto got = ScaleJpeg(jpeg, frame, filter, geometry);
+      ASSERT_TRUE(got.has_value());
+      EXPECT_TRUE(testing::SamePixels(got.value(), expected));
+      MetadataNotes notes;
+      auto written = ScaleJpegToJpeg(jpeg, frame, filter, geometry, {}, EncodeOptions{}, notes);
+      ASSERT_TRUE(written.has_value());
+      ASSERT_TRUE(written->ok()) << written->error();
+      EXPECT_TRUE(written->value() == testing::ValueOrFail(EncodePicture(expected, Format::Jpeg)));
+    }
 }
 
-TEST(ScaleJpeg, EqualsTheNearestScaleOfTheWholeDecodeForEverySubsamplingSizeAndGeometry) {
+TEST(ScaleJpeg, EqualsTheScaleOfTheWholeDecodeForEveryFilterSubsamplingSizeAndGeometry) {
   for (const auto& [width, height] : {std::pair{203, 517}, std::pair{37, 29}, std::pair{1, 1}}) {
     for (const testing::JpegKind& kind : testing::EveryJpegKind(width, height)) {
       if (std::string(kind.what) == "YCCK") continue;  // decoded through CMYK, whole
@@ -98,17 +102,18 @@ TEST(ScaleJpeg, TheJpegWrittenAsItIsMadeCarriesMetadataAsEncodePictureDoes) {
   ASSERT_TRUE(banded.has_value());
   EXPECT_EQ(banded->metadata.exif, whole.metadata().exif);
   const ScaleGeometry half{48, 32, 0, 0, 48, 32};
-  Bitmap expected = testing::ValueOrFail(ResizeBitmap(whole, ResizeFilter::Nearest, half));
-  expected.metadata() = whole.metadata();
+  for (const ResizeFilter filter : {ResizeFilter::Nearest, ResizeFilter::Lanczos3})
   for (const bool keep : {true, false})
     for (const int quality : {75, 97}) {
-      SCOPED_TRACE(std::string(keep ? "kept, " : "stripped, ") + std::to_string(quality));
+      SCOPED_TRACE(std::string(NameOf(filter)) + (keep ? ", kept, " : ", stripped, ") + std::to_string(quality));
+      Bitmap expected = testing::ValueOrFail(ResizeBitmap(whole, filter, half));
+      expected.metadata() = whole.metadata();
       EncodeOptions options;
       options.keepMetadata = keep;
       options.jpegQuality = quality;
       MetadataNotes wholeNotes, notes;
       const Bytes wanted = testing::ValueOrFail(EncodePicture(expected, Format::Jpeg, options, &wholeNotes));
-      auto written = ScaleJpegNearestToJpeg(camera, banded->frame, half, banded->metadata, options, notes);
+      auto written = ScaleJpegToJpeg(camera, banded->frame, filter, half, banded->metadata, options, notes);
       ASSERT_TRUE(written && written->ok());
       EXPECT_TRUE(written->value() == wanted);
       EXPECT_EQ(notes, wholeNotes);
@@ -153,21 +158,24 @@ TEST(ScaleJpeg, LeavesToTheWholeDecodeWhatItCannotMakeAsItDecodes) {
       {"cut short", testing::Prefix(plain, plain.size() * 6 / 10), false, false, false},
       {"cut short below the first rows", testing::Prefix(plain, plain.size() * 9 / 10), false, false, false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const auto banded = JpegSourceInBands(c.bytes, c.upright, c.stripping);
-    bool streamed = false;
-    if (banded) {
-      const ScaleGeometry geometry = banded->frame.width == 96 ? half : ScaleGeometry{48, 32, 0, 0, 48, 32};
-      MetadataNotes notes;
-      const auto written = ScaleJpegNearestToJpeg(c.bytes, banded->frame, geometry, {}, EncodeOptions{}, notes);
-      streamed = ScaleJpegNearest(c.bytes, banded->frame, geometry).has_value();
-      EXPECT_EQ(written.has_value(), streamed);
-      EXPECT_TRUE(!written || written->ok());
-      if (!written) EXPECT_TRUE(notes.empty());
+  for (const ResizeFilter filter : {ResizeFilter::Nearest, ResizeFilter::Bilinear, ResizeFilter::Lanczos3})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(NameOf(filter)) + ", " + c.what);
+      const auto banded = JpegSourceInBands(c.bytes, c.upright, c.stripping);
+      bool streamed = false;
+      if (banded) {
+        const ScaleGeometry geometry = banded->frame.width == 96 ? half : ScaleGeometry{48, 32, 0, 0, 48, 32};
+        MetadataNotes notes;
+        const auto written = ScaleJpegToJpeg(c.bytes, banded->frame, filter, geometry, {}, EncodeOptions{}, notes);
+        streamed = ScaleJpeg(c.bytes, banded->frame, filter, geometry).has_value();
+        EXPECT_EQ(written.has_value(), streamed);
+        EXPECT_TRUE(!written || written->ok());
+        if (!written) {
+          EXPECT_TRUE(notes.empty());
+        }
+      }
+      EXPECT_EQ(streamed, c.streamed);
     }
-    EXPECT_EQ(streamed, c.streamed);
-  }
 }
 
 }  // namespace
