@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <cmath>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -150,10 +151,16 @@ std::vector<float> spreadWeights(const FilterTaps& taps) {
 __attribute__((target("avx2,fma"))) void filterRow3Avx2(const float* sum, const FilterTaps& taps,
                                                         const float* spread, std::uint8_t* to) {
   const std::size_t outputs = taps.first.size();
+  // Plain arrays: a store through to may alias the vectors' own fields,
+  // which would be read again at every pixel.
+  const std::int32_t* firsts = taps.first.data();
+  const std::int32_t* counts = taps.count.data();
+  const std::size_t stride = static_cast<std::size_t>(taps.stride) * 4;
+  const __m128 zero = _mm_setzero_ps(), largest = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
   for (std::size_t x = 0; x < outputs; ++x, to += 3) {
-    const float* from = sum + static_cast<std::size_t>(taps.first[x]) * 4;
-    const float* w = spread + x * static_cast<std::size_t>(taps.stride) * 4;
-    const std::int32_t count = taps.count[x];
+    const float* from = sum + static_cast<std::size_t>(firsts[x]) * 4;
+    const float* w = spread + x * stride;
+    const std::int32_t count = counts[x];
     __m256 a0 = _mm256_setzero_ps(), a1 = _mm256_setzero_ps();
     std::int32_t k = 0;
     for (; k + 4 <= count; k += 4) {
@@ -167,9 +174,12 @@ __attribute__((target("avx2,fma"))) void filterRow3Avx2(const float* sum, const 
     a0 = _mm256_add_ps(a0, a1);
     __m128 r = _mm_add_ps(_mm256_castps256_ps128(a0), _mm256_extractf128_ps(a0, 1));
     if (k < count) r = _mm_fmadd_ps(_mm_loadu_ps(w + 4 * k), _mm_loadu_ps(from + 4 * k), r);
-    float p[4];
-    _mm_storeu_ps(p, r);
-    for (int c = 0; c < 3; ++c) to[c] = toByte(p[c]);
+    // toByte on the three at once, without a branch.
+    const __m128i rounded = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(r, zero), largest), half));
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(rounded, rounded), rounded);
+    const std::uint32_t bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed));
+    // The fourth byte is the next pixel's, which writes over it; not past the last.
+    std::memcpy(to, &bytes, x + 1 < outputs ? 4 : 3);
   }
 }
 

@@ -139,6 +139,40 @@ TEST(ResampleBitmap, ReachesTheDoublePrecisionReferenceOnAPhotograph) {
   }
 }
 
+// Hard steps between 0 and 255 ring past both ends with Lanczos-3 and
+// bicubic: each value is the reference's clamped one, give or take rounding.
+TEST(ResampleBitmap, ClampsTheRingingOfHardEdges) {
+  Bitmap steps = Bitmap::create(61, 37).value();
+  for (int y = 0; y < steps.height(); ++y)
+    for (int x = 0; x < steps.width(); ++x)
+      for (int c = 0; c < 3; ++c) steps.row(y)[3 * x + c] = ((x / (3 + c)) + (y / 5)) % 2 ? 255 : 0;
+  const struct {
+    ResizeFilter filter;
+    int width, height;
+  } cases[] = {{ResizeFilter::Lanczos3, 97, 59}, {ResizeFilter::Lanczos3, 29, 17}, {ResizeFilter::Bicubic, 97, 59}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << NameOf(c.filter) << " " << c.width << "x" << c.height);
+    const Bitmap result = ValueOrFail(ResampleBitmap(steps, c.filter, whole(c.width, c.height)));
+    std::vector<double> values;
+    for (int y = 0; y < steps.height(); ++y)
+      for (int i = 0; i < steps.width() * 3; ++i) values.push_back(steps.row(y)[i]);
+    const std::vector<double> reference =
+        referenceResize(values, steps.width(), steps.height(), 3, c.filter, c.width, c.height);
+    double worst = 0;
+    int clampedLow = 0, clampedHigh = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int i = 0; i < c.width * 3; ++i) {
+        const double want = reference[static_cast<std::size_t>(y) * c.width * 3 + i];
+        clampedLow += want < -0.5;
+        clampedHigh += want > 255.5;
+        worst = std::max(worst, std::abs(result.row(y)[i] - std::clamp(want, 0.0, 255.0)));
+      }
+    EXPECT_GT(clampedLow, 0);  // the case reaches past both ends
+    EXPECT_GT(clampedHigh, 0);
+    EXPECT_LE(worst, 1.0);
+  }
+}
+
 TEST(ResampleBitmap, StaysCloseToLibvipsLanczos3) {
   // vips resize --kernel lanczos3 of photo.png at 0.5 and 0.125 (libvips 8.14),
   // computed once; vips extends the edges rather than renormalising, and at
