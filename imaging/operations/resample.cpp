@@ -71,13 +71,34 @@ void premultiplyRow(const std::uint8_t* from, std::size_t n, std::int16_t* to) {
 }
 
 // Four floats per pixel, so the pass along the row handles a pixel at once.
-void spreadToFour(const float* three, std::int32_t pixels, float* four) {
-  for (std::int32_t x = 0; x < pixels; ++x, three += 3, four += 4) {
+void spreadToFourFrom(std::int32_t x, const float* three, std::int32_t pixels, float* four) {
+  for (three += 3 * x, four += 4 * x; x < pixels; ++x, three += 3, four += 4) {
     four[0] = three[0];
     four[1] = three[1];
     four[2] = three[2];
     four[3] = 0.0f;
   }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Two pixels a step: six floats moved into place and two zeros blended in,
+// while the eight floats read stay inside the row.
+__attribute__((target("avx2"))) void spreadToFourAvx2(const float* three, std::int32_t pixels, float* four) {
+  const __m256i places = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+  const __m256 zero = _mm256_setzero_ps();
+  std::int32_t x = 0;
+  for (; 3 * x + 8 <= 3 * pixels; x += 2)
+    _mm256_storeu_ps(four + 4 * x,
+                     _mm256_blend_ps(_mm256_permutevar8x32_ps(_mm256_loadu_ps(three + 3 * x), places), zero, 0x88));
+  spreadToFourFrom(x, three, pixels, four);
+}
+#endif
+
+void spreadToFour(const float* three, std::int32_t pixels, float* four, [[maybe_unused]] bool avx2) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (avx2) return spreadToFourAvx2(three, pixels, four);
+#endif
+  spreadToFourFrom(0, three, pixels, four);
 }
 
 struct Pixel {
@@ -266,7 +287,7 @@ Status RowResampler::makeRows(std::int32_t available, ResampleRows& rows) {
     if constexpr (Channels == 4) {
       filterRow4(sum_.data(), columns_, to);
     } else {
-      spreadToFour(sum_.data(), sourceWidth_, four_.data());
+      spreadToFour(sum_.data(), sourceWidth_, four_.data(), !spread_.empty());
 #if defined(__x86_64__) || defined(__i386__)
       if (!spread_.empty()) filterRow3Avx2(four_.data(), columns_, spread_.data(), to);
       else
