@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include "text/fontconfig_setup.h"
+
 namespace vantrel::text {
 namespace {
 
@@ -27,7 +29,12 @@ bool EnsureGuiApplication() {
   static char platform[] = "offscreen";
   static char* argv[] = {name, platformOption, platform, nullptr};
   // Never destroyed: Qt must not be torn down by static destructors.
-  static QGuiApplication* application = new QGuiApplication(argc, argv);
+  static QGuiApplication* application = [] {
+    auto* made = new QGuiApplication(argc, argv);
+    // After the application: fontconfig reads its files in the locale Qt's own first use would.
+    SetUpFontconfig();
+    return made;
+  }();
   return application != nullptr;
 }
 
