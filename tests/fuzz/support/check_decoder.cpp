@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <cstring>
 #include <string>
@@ -11,6 +12,11 @@
 #include "imaging/formats/png/png_codec.h"
 #include "imaging/formats/gif/gif_codec.h"
 #include "imaging/formats/tiff/tiff_codec.h"
+#include "imaging/operations/jpeg_in_bands.h"
+#include "imaging/operations/png_to_jpeg.h"
+#include "imaging/operations/reencode.h"
+#include "imaging/operations/resample.h"
+#include "imaging/operations/scale_jpeg.h"
 #include "imaging/pixels/little_endian.h"
 
 namespace vantrel::fuzz {
@@ -186,6 +192,41 @@ bool unboundedTiffAndHuge(ByteView input) {
 
 }  // namespace
 
+// A JPEG resized band by band gives the pixels of resizing its whole decode,
+// shrunk and enlarged, nearest and filtered, a window of it too.
+std::string checkJpegStreamedScale(ByteView input, const Bitmap& whole) {
+  const int width = whole.width(), height = whole.height();
+  if (static_cast<std::int64_t>(width) * height > (1 << 20)) return {};  // keeps each input quick
+  const auto source = imaging::JpegSourceInBands(input, false, false);
+  if (!source) return {};
+  const imaging::ScaleGeometry geometries[] = {
+      {std::max(1, width / 2), std::max(1, height / 2), 0, 0, std::max(1, width / 2), std::max(1, height / 2)},
+      {width + width / 2, height + height / 2, width / 4, height / 4, width, height}};
+  for (const imaging::ResizeFilter filter : {imaging::ResizeFilter::Nearest, imaging::ResizeFilter::Lanczos3})
+    for (const imaging::ScaleGeometry& geometry : geometries) {
+      if (!geometry.fits()) continue;
+      auto streamed = imaging::ScaleJpeg(input, source->frame, filter, geometry);
+      if (!streamed) continue;  // the whole decode answers for files that warn
+      auto expected = imaging::ResizeBitmap(whole, filter, geometry);
+      if (!expected) return "a streamed resize made a picture the whole resize refuses: " + expected.error();
+      if (streamed->file() != expected->file()) return "a JPEG resized band by band differs from the resize of its whole decode";
+    }
+  return {};
+}
+
+// A PNG written as JPEG a band at a time gives the bytes of the whole path.
+std::string checkPngStreamedToJpeg(ByteView input) {
+  imaging::MetadataNotes streamedNotes, wholeNotes;
+  const imaging::EncodeOptions options{};
+  auto streamed = imaging::StreamPngToJpeg(input, options, &streamedNotes);
+  if (!streamed) return {};
+  auto whole = imaging::ReencodePicture(input, imaging::Format::Jpeg, options, &wholeNotes);
+  if (!*streamed || !whole) return "a PNG streamed to JPEG where the whole path fails, or the other way round";
+  if (streamed->value() != whole.value() || streamedNotes != wholeNotes)
+    return "a PNG streamed to JPEG differs from the whole path";
+  return {};
+}
+
 std::string CheckJpegDecode(ByteView input) {
   if (arithmeticAndHuge(input)) return {};
   imaging::MetadataNotes notes;
@@ -200,6 +241,8 @@ std::string CheckDecoder(std::string_view format, ByteView input) {
   if ((format == "jpeg" && arithmeticAndHuge(input)) || (format == "tiff" && unboundedTiffAndHuge(input))) return {};
   if (format == "png")
     if (std::string wrong = CheckPngReaders(input); !wrong.empty()) return wrong;
+  if (format == "png")
+    if (std::string wrong = checkPngStreamedToJpeg(input); !wrong.empty()) return wrong;
   auto decoded = decode(format, input);
   auto size = probe(format, input);
   if (!decoded) return decoded.error().empty() ? "refusal without a reason" : std::string();
@@ -207,6 +250,8 @@ std::string CheckDecoder(std::string_view format, ByteView input) {
     if (std::string wrong = checkJpegNotes(input, decoded.value()); !wrong.empty()) return wrong;
   if (format == "jpeg")
     if (std::string wrong = checkJpegRegion(input, decoded.value()); !wrong.empty()) return wrong;
+  if (format == "jpeg")
+    if (std::string wrong = checkJpegStreamedScale(input, decoded.value()); !wrong.empty()) return wrong;
   if (std::string wrong = checkLayout(decoded.value()); !wrong.empty()) return wrong;
   // Where the size is in one header, the probe must agree with the decoder.
   if (format == "bmp" || format == "jpeg" || format == "png" || newerFormat(format)) {
