@@ -280,6 +280,28 @@ Bytes DeepAvif(int depth, std::uint16_t value) {
   return testing::WriteLosslessAvif(image);
 }
 
+// libheif, and libvips through it, keep JPEG's "Exif\0\0" in the Exif item,
+// the TIFF header's offset pointing past it; libavif hands the item over
+// without the offset. Either way the block is the camera's.
+TEST(NewFormatsRoundTrip, AvifExifWrittenWithJpegsPrefixIsRead) {
+  const Bytes camera = DecodePicture(MetadataFixture("camera.jpg"))->metadata().exif;
+  ASSERT_FALSE(camera.empty());
+  for (const bool prefixed : {true, false}) {
+    Bytes item = prefixed ? Bytes{'E', 'x', 'i', 'f', 0, 0} : Bytes{};
+    item.insert(item.end(), camera.begin(), camera.end());
+    avifImage* image = avifImageCreate(8, 8, 8, AVIF_PIXEL_FORMAT_YUV444);
+    EXPECT_EQ(avifImageAllocatePlanes(image, AVIF_PLANES_YUV), AVIF_RESULT_OK);
+    for (int p = 0; p < 3; ++p) std::memset(image->yuvPlanes[p], 128, image->yuvRowBytes[p] * 8);
+    avifImageSetMetadataExif(image, item.data(), item.size());
+    auto decoded = DecodePicture(testing::WriteLosslessAvif(image));
+    ASSERT_TRUE(decoded) << decoded.error();
+    Bytes expected = camera;
+    SetExifOrientationUpright(expected);  // the orientation went to the boxes
+    EXPECT_EQ(decoded->metadata().exif, expected) << (prefixed ? "with" : "without") << " the prefix";
+    EXPECT_TRUE(decoded->metadata().notes.empty()) << (prefixed ? "with" : "without") << " the prefix";
+  }
+}
+
 TEST(NewFormatsRoundTrip, DeeperAvifSamplesAreRoundedToEightBits) {
   const struct {
     int depth;

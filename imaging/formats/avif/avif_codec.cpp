@@ -71,9 +71,13 @@ Result<Decoder> parse(ByteView bytes) {
 }
 
 // The Exif item may start with the offset of its TIFF header (ISO/IEC 23008-12).
+// libavif hands it over without that offset, so what follows it comes
+// first: the TIFF header, or JPEG's "Exif\0\0" in front of it (libheif's and
+// libvips' files), which TakeExif passes over.
 ByteView tiffOf(const avifRWData& exif) {
   ByteView block(exif.data, exif.size);
   if (block.size() >= 2 && (block[0] == 'I' || block[0] == 'M')) return block;
+  if (block.size() >= 6 && std::memcmp(block.data(), "Exif\0\0", 6) == 0) return block;
   if (block.size() < 4) return {};
   const std::uint64_t offset = std::uint64_t{block[0]} << 24 | block[1] << 16 | block[2] << 8 | block[3];
   return offset <= block.size() - 4 ? block.subspan(4 + offset) : ByteView{};
