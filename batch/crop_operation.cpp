@@ -1,5 +1,6 @@
 #include "batch/crop_operation.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -9,11 +10,13 @@
 #include "imaging/operations/crop_bitmap.h"
 #include "imaging/operations/crop_bmp.h"
 #include "imaging/operations/crop_jpeg.h"
+#include "imaging/formats/jpeg/jpeg_markers.h"
 #include "imaging/operations/crop_rect.h"
 #include "imaging/formats/format_table.h"
 #include "imaging/pixels/bmp_file_header.h"
 #include "imaging/metadata/metadata_pixels.h"
 #include "platform/files/file_reader.h"
+#include "platform/files/whole_file.h"
 #include "translation/catalogue.h"
 
 namespace vantrel::batch {
@@ -76,29 +79,62 @@ class CropOperation final : public Operation {
     return imaging::EncodePicture(picture.value(), format, encode_, &notes);
   }
 
-  // A stored BMP needs only the rows of the rectangle: a small cut-out of a
-  // big picture reads a small part of the file. Anything unusual goes the
-  // whole-file way, which gives the same result or says what is wrong.
+  // A stored BMP needs only the rows of the rectangle, and a JPEG only the
+  // scan data down to them: a small cut-out near the top of a big picture
+  // reads a small part of the file. Anything unusual, or a JPEG prefix that
+  // falls short, goes the whole-file way, which gives the same result or
+  // says what is wrong.
   std::optional<Result<Bytes>> transformPartly(const std::string& sourcePath, imaging::Format format,
-                                               imaging::MetadataNotes&) const override {
+                                               imaging::MetadataNotes& notes) const override {
     auto file = files::FileReader::open(sourcePath);
-    if (!file) return std::nullopt;
-    std::array<std::uint8_t, imaging::kBmpCropHeadBytes> head;
-    const auto headBytes = static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), head.size()));
+    if (!file || file->size() > files::kMaxWholeFile) return std::nullopt;
+    std::array<std::uint8_t, kHeadBytes> head;
+    auto headBytes = static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), imaging::kBmpCropHeadBytes));
     if (!file->readAt(0, std::span(head.data(), headBytes))) return std::nullopt;
-    auto plan = imaging::PlanCropBmp(ByteView(head.data(), headBytes), file->size(), rect_);
-    if (!plan || plan->rows == 0) return std::nullopt;
-    std::uint8_t* to = plan->output.data() + plan->outputRowsAt;
-    std::uint64_t from = plan->firstRowAt;
-    for (std::int32_t i = 0; i < plan->rows; ++i, from += plan->sourceStride, to += plan->outputStride) {
-      if (!file->readAt(from, std::span(to, plan->rowBytes))) return std::nullopt;
+    if (auto cut = cropBmpRows(file.value(), ByteView(head.data(), headBytes), format)) return cut;
+    // Camera data ahead of a JPEG's first scan often takes more than the
+    // BMP's head.
+    if (imaging::ReadJpegSegments(ByteView(head.data(), headBytes)).scanAt == 0) {
+      const auto more = static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), kHeadBytes));
+      if (!file->readAt(headBytes, std::span(head.data() + headBytes, more - headBytes))) return std::nullopt;
+      headBytes = more;
     }
-    return encodeCut(std::move(plan->output), format);
+    return cropJpegPrefix(file.value(), ByteView(head.data(), headBytes), format, notes);
   }
 
   std::string completionText() const override { return Tr("处理完毕"); }
 
  private:
+  // Enough for the segments ahead of the first scan of nearly every JPEG,
+  // camera data and a colour profile included.
+  static constexpr std::size_t kHeadBytes = 64 * 1024;
+
+  std::optional<Result<Bytes>> cropBmpRows(const files::FileReader& file, ByteView head, imaging::Format format) const {
+    auto plan = imaging::PlanCropBmp(head, file.size(), rect_);
+    if (!plan || plan->rows == 0) return std::nullopt;
+    std::uint8_t* to = plan->output.data() + plan->outputRowsAt;
+    std::uint64_t from = plan->firstRowAt;
+    for (std::int32_t i = 0; i < plan->rows; ++i, from += plan->sourceStride, to += plan->outputStride) {
+      if (!file.readAt(from, std::span(to, plan->rowBytes))) return std::nullopt;
+    }
+    return encodeCut(std::move(plan->output), format);
+  }
+
+  std::optional<Result<Bytes>> cropJpegPrefix(const files::FileReader& file, ByteView head, imaging::Format format,
+                                              imaging::MetadataNotes& notes) const {
+    const auto prefixBytes = imaging::JpegCropPrefixBytes(head, file.size(), rect_, encode_.autoOrient);
+    if (!prefixBytes || *prefixBytes <= head.size()) return std::nullopt;
+    imaging::KeptBuffer prefix(imaging::TakeBuffer(static_cast<std::size_t>(*prefixBytes)));
+    Bytes& bytes = prefix.bytes();
+    std::copy(head.begin(), head.end(), bytes.begin());
+    if (!file.readAt(head.size(), std::span(bytes.data() + head.size(), bytes.size() - head.size())))
+      return std::nullopt;
+    // Warnings and failures may come from the prefix's end, not the file's.
+    auto jpeg = imaging::CropJpeg(bytes, rect_, encode_.autoOrient, &notes);
+    if (!jpeg || !*jpeg) return std::nullopt;
+    return encodeCutOut(std::move(jpeg->value()), format, notes);
+  }
+
   // The byte cut of a BMP in the output's format; nullopt when it does not
   // decode for re-encoding.
   std::optional<Result<Bytes>> encodeCut(Bytes cut, imaging::Format format) const {

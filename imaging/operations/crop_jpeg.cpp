@@ -1,10 +1,12 @@
 #include "imaging/operations/crop_jpeg.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "imaging/colour/colour_profile.h"
 #include "imaging/formats/format_table.h"
 #include "imaging/formats/jpeg/jpeg_codec.h"
+#include "imaging/formats/jpeg/jpeg_markers.h"
 #include "imaging/formats/jpeg/metadata_jpeg.h"
 #include "imaging/metadata/exif_orientation.h"
 #include "imaging/operations/orientation.h"
@@ -29,7 +31,41 @@ JpegRegion storedRegion(const CropRect& shown, std::int32_t width, std::int32_t 
   }
 }
 
+// Rows below the rectangle that the decode may still read: the margin of
+// iMCU rows it decodes (at most 2 of 16 rows), the row group the upsampler
+// looks at, and the bits the entropy decoder takes ahead.
+constexpr std::int64_t kSpareRows = 64;
+// Bytes of scan data per stored row vary with the content; a prefix this much
+// larger than the rows' share, and this much more, rarely falls short.
+constexpr double kSpareShare = 1.25;
+constexpr std::uint64_t kSpareBytes = 64 * 1024;
+// Above this share of the file, reading it all costs hardly more.
+constexpr double kWorthShare = 0.8;
+
 }  // namespace
+
+std::optional<std::uint64_t> JpegCropPrefixBytes(ByteView head, std::uint64_t fileSize, const CropRect& rect,
+                                                 bool upright) {
+  const FormatRow* row = SniffFormat(head);
+  if (!row || row->format != Format::Jpeg) return std::nullopt;
+  const JpegSegments segments = ReadJpegSegments(head);
+  if (!segments.frame || segments.arithmetic || segments.progressive || segments.scanAt == 0 ||
+      segments.scanComponents != segments.components || fileSize <= segments.scanAt)
+    return std::nullopt;
+  auto size = ProbeJpeg(head);
+  if (!size) return std::nullopt;
+  const int orientation = upright ? ExifOrientation(ReadJpegMetadata(head).exif) : 1;
+  const bool sideways = TurnsSideways(orientation);
+  auto clipped = ClipCropRect(sideways ? size->height : size->width, sideways ? size->width : size->height, rect);
+  if (!clipped || clipped->width == 0 || clipped->height == 0) return std::nullopt;
+  const JpegRegion stored = storedRegion(clipped.value(), size->width, size->height, orientation);
+  const std::int64_t rows = std::min<std::int64_t>(size->height, std::int64_t{stored.y} + stored.height + kSpareRows);
+  const double share = kSpareShare * static_cast<double>(rows) / size->height;
+  const auto prefix = static_cast<std::uint64_t>(static_cast<double>(fileSize - segments.scanAt) * share) +
+                      segments.scanAt + kSpareBytes;
+  if (static_cast<double>(prefix) >= kWorthShare * static_cast<double>(fileSize)) return std::nullopt;
+  return prefix;
+}
 
 std::optional<Result<JpegCut>> CropJpeg(ByteView source, const CropRect& rect, bool upright, MetadataNotes*) {
   const FormatRow* row = SniffFormat(source);

@@ -24,4 +24,15 @@ struct JpegCut {
 // that CropBitmap refuses (so the reason stays the same).
 std::optional<Result<JpegCut>> CropJpeg(ByteView source, const CropRect& rect, bool upright, MetadataNotes* notes);
 
+// The first bytes of a JPEG file of fileSize bytes that a cut-out of rect
+// likely needs, judged from head (the file's first bytes, up to past the
+// first scan's header): the segments ahead of the scan, then the scan's data
+// in proportion to the stored rows down to the rectangle's last, with room
+// to spare. nullopt where the whole file is read anyway: a head that does not
+// reach the scan, progressive or arithmetic coding, a first scan without
+// every component, or a rectangle near the bottom of the stored picture.
+// CropJpeg of too short a prefix fails or warns, and never gives other pixels.
+std::optional<std::uint64_t> JpegCropPrefixBytes(ByteView head, std::uint64_t fileSize, const CropRect& rect,
+                                                 bool upright);
+
 }  // namespace vantrel::imaging

@@ -165,6 +165,78 @@ TEST(CropJpeg, AFileCutShortFailsOnlyWhenTheCutOutNeedsTheMissingRows) {
   EXPECT_FALSE(cut->ok());
 }
 
+// A crop may be handed only the first bytes of a file. However short, such a
+// prefix must fail, warn (and so go to the whole decode) or give exactly the
+// pixels of the whole file's cut-out: never others, whatever the coding.
+TEST(CropJpeg, APrefixOfAnyLengthFailsOrGivesTheWholeFilesCutOut) {
+  constexpr int kTall = 320;
+  const CropRect cuts[] = {{37, 3, 61, 45}, {0, 100, kWidth, 20}, {150, 250, 500, 500}};
+  for (const testing::JpegKind& source : testing::EveryJpegKind(kWidth, kTall)) {
+    SCOPED_TRACE(source.what);
+    const Bitmap whole = testing::ValueOrFail(DecodePicture(source.bytes));
+    for (const CropRect& cut : cuts) {
+      const Bitmap expected = testing::ValueOrFail(CropBitmap(whole, cut));
+      int whole_cuts = 0;
+      for (int step = 1; step <= 60; ++step) {
+        const std::size_t length = source.bytes.size() * static_cast<std::size_t>(step) / 60;
+        SCOPED_TRACE("cut at " + std::to_string(cut.y) + ", prefix of " + std::to_string(length) + " bytes");
+        MetadataNotes notes;
+        auto got = CropJpeg(testing::Prefix(source.bytes, length), cut, false, &notes);
+        if (!got || !got->ok()) continue;
+        ++whole_cuts;
+        EXPECT_TRUE(testing::SamePixels(got->value().picture, expected));
+      }
+      EXPECT_GT(whole_cuts, 0);  // the whole file at least
+    }
+  }
+}
+
+// Big enough that the prefix's spare bytes leave most of the file unread.
+constexpr int kBigWidth = 1200;
+constexpr int kBigHeight = 2400;
+
+TEST(CropJpeg, APlannedPrefixOfASequentialFileHoldsTheCutOut) {
+  const Bytes jpeg = testing::JpegOf(kBigWidth, kBigHeight, TJSAMP_420);
+  const Bitmap whole = testing::ValueOrFail(DecodePicture(jpeg));
+  for (const CropRect& cut : {CropRect{10, 0, 50, 40}, CropRect{37, 300, 61, 45}, CropRect{0, 900, 5000, 100}}) {
+    SCOPED_TRACE(cut.y);
+    const auto bytes = JpegCropPrefixBytes(jpeg, jpeg.size(), cut, false);
+    ASSERT_TRUE(bytes.has_value());
+    if (cut.y == 0) EXPECT_LT(*bytes, jpeg.size() / 2);
+    auto got = CropJpeg(testing::Prefix(jpeg, static_cast<std::size_t>(*bytes)), cut, false, nullptr);
+    ASSERT_TRUE(got && got->ok());
+    EXPECT_TRUE(testing::SamePixels(got->value().picture, testing::ValueOrFail(CropBitmap(whole, cut))));
+  }
+  // The head alone decides: the scan's header is all it needs to see.
+  std::size_t scan = 2;
+  while (!(jpeg[scan] == 0xFF && jpeg[scan + 1] == 0xDA)) ++scan;
+  EXPECT_TRUE(JpegCropPrefixBytes(testing::Prefix(jpeg, scan + 64), jpeg.size(), {10, 0, 50, 40}, false));
+  EXPECT_FALSE(JpegCropPrefixBytes(testing::Prefix(jpeg, scan), jpeg.size(), {10, 0, 50, 40}, false))
+      << "the scan header is cut off";
+}
+
+// Where the cut-out needs most of the file, or every scan covers the whole
+// picture, the whole file is read.
+TEST(CropJpeg, NoPrefixIsPlannedWhereTheWholeFileIsNeeded) {
+  const CropRect top{10, 0, 50, 40};
+  const Bytes progressive = testing::JpegOf(kBigWidth, kBigHeight, TJSAMP_420, TJFLAG_PROGRESSIVE);
+  EXPECT_FALSE(JpegCropPrefixBytes(progressive, progressive.size(), top, false));
+  const Bytes arithmetic = testing::JpegCodedWith("TJ_ARITHMETIC", "1", kBigWidth, kBigHeight);
+  EXPECT_FALSE(JpegCropPrefixBytes(arithmetic, arithmetic.size(), top, false));
+  const Bytes jpeg = testing::JpegOf(kBigWidth, kBigHeight, TJSAMP_420);
+  EXPECT_FALSE(JpegCropPrefixBytes(jpeg, jpeg.size(), {10, 2000, 50, 40}, false)) << "near the bottom";
+  const Bytes small = testing::JpegOf(kWidth, 300, TJSAMP_420);
+  EXPECT_FALSE(JpegCropPrefixBytes(small, small.size(), top, false)) << "a small file is read whole";
+  EXPECT_FALSE(JpegCropPrefixBytes(testing::ValueOrFail(EncodePicture(testing::NaturalPicture(8, 8), Format::Png)),
+                                   1 << 20, top, false));
+  // Turned upside down, the top of the picture as shown is the bottom of the
+  // stored one.
+  Bytes turned = jpeg;
+  AddJpegMetadata(turned, cameraMetadata(3), nullptr);
+  EXPECT_TRUE(JpegCropPrefixBytes(turned, turned.size(), top, false));
+  EXPECT_FALSE(JpegCropPrefixBytes(turned, turned.size(), top, true));
+}
+
 // After a warning libjpeg may resynchronise a skipped band differently from a
 // whole decode, so such a file is left to the whole decode, which notes it.
 TEST(CropJpeg, LeavesAFileWithAWarningToTheWholeDecode) {

@@ -45,15 +45,22 @@ std::uint64_t countBlocks(const std::uint8_t* frame, std::size_t length) {
 
 JpegSegments ReadJpegSegments(ByteView jpeg) {
   JpegSegments found;
-  ForEachJpegSegment(jpeg, [&](std::uint8_t marker, ByteView payload) {
+  const std::size_t stopped = ForEachJpegSegment(jpeg, [&](std::uint8_t marker, ByteView payload) {
     const std::uint8_t* body = payload.data();
     if (marker == 0xEE && payload.size() >= 5 && std::equal(body, body + 5, "Adobe")) found.adobe = true;
     if (isFrameMarker(marker) && !found.frame) {
       found.frame = true;
       found.arithmetic = marker >= 0xC9;  // SOF9 to SOF15
+      found.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+      found.components = payload.size() >= 6 ? body[5] : 0;
       found.blocks = countBlocks(body, payload.size());
     }
   });
+  // The scan header: marker, length, then its component count.
+  if (stopped + 4 < jpeg.size() && jpeg[stopped] == 0xFF && jpeg[stopped + 1] == 0xDA) {
+    found.scanAt = stopped;
+    found.scanComponents = jpeg[stopped + 4];
+  }
   return found;
 }
 

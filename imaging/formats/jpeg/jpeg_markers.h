@@ -17,6 +17,14 @@ struct JpegSegments {
   bool arithmetic = false;
   // 8x8 blocks of all components together, from the frame header.
   std::uint64_t blocks = 0;
+  // Progressive coding (every scan covers the whole picture), and the
+  // components of the frame.
+  bool progressive = false;
+  int components = 0;
+  // Where the first scan's header starts (0 when it was not reached), and
+  // how many components that scan holds (all of them when it interleaves).
+  std::size_t scanAt = 0;
+  int scanComponents = 0;
 };
 
 JpegSegments ReadJpegSegments(ByteView jpeg);
@@ -24,9 +32,9 @@ JpegSegments ReadJpegSegments(ByteView jpeg);
 // Calls visit(marker, payload) for each segment ahead of the first scan, in
 // file order. Fill bytes and the markers without a length field are stepped
 // over as libjpeg does; the walk stops at the first scan, the end of the
-// image, or a length that runs past the data.
+// image, or a length that runs past the data. Returns where it stopped.
 template <class Visit>
-void ForEachJpegSegment(ByteView jpeg, Visit visit) {
+std::size_t ForEachJpegSegment(ByteView jpeg, Visit visit) {
   std::size_t at = 2;  // after SOI
   while (at + 4 <= jpeg.size()) {
     if (jpeg[at] != 0xFF) break;
@@ -45,6 +53,7 @@ void ForEachJpegSegment(ByteView jpeg, Visit visit) {
     visit(marker, jpeg.subspan(at + 4, length - 2));
     at += 2 + length;
   }
+  return at;
 }
 
 // Huffman coding spends at least one bit on every block (its DC difference),

@@ -2,6 +2,7 @@
 #include <optional>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fuzz/support/harness.h"
 #include "imaging/formats/codec.h"
@@ -12,6 +13,8 @@
 #include "imaging/formats/png/png_codec.h"
 #include "imaging/formats/gif/gif_codec.h"
 #include "imaging/formats/tiff/tiff_codec.h"
+#include "imaging/operations/crop_bitmap.h"
+#include "imaging/operations/crop_jpeg.h"
 #include "imaging/operations/jpeg_in_bands.h"
 #include "imaging/operations/png_to_jpeg.h"
 #include "imaging/operations/reencode.h"
@@ -214,6 +217,25 @@ std::string checkJpegStreamedScale(ByteView input, const Bitmap& whole) {
   return {};
 }
 
+// A crop handed only the first bytes of a JPEG (as a run hands it the prefix
+// it planned) fails, warns, or gives the cut of the whole decode: a prefix
+// that falls short never shows as other pixels.
+std::string checkJpegPrefixCrop(ByteView input, const Bitmap& whole) {
+  if (static_cast<std::int64_t>(whole.width()) * whole.height() > (1 << 20)) return {};  // keeps each input quick
+  const imaging::CropRect rect{whole.width() / 4, whole.height() / 5, whole.width() / 2 + 1, whole.height() / 4 + 1};
+  auto expected = imaging::CropBitmap(whole, rect);
+  if (!expected) return {};
+  std::vector<std::size_t> lengths = {input.size() / 4, input.size() / 2, input.size() * 3 / 4};
+  if (auto planned = imaging::JpegCropPrefixBytes(input, input.size(), rect, false))
+    lengths.push_back(static_cast<std::size_t>(*planned));
+  for (const std::size_t length : lengths) {
+    auto cut = imaging::CropJpeg(input.first(std::min(length, input.size())), rect, false, nullptr);
+    if (!cut || !*cut) continue;
+    if (cut->value().picture.file() != expected->file()) return "a JPEG prefix gave other pixels than the whole file";
+  }
+  return {};
+}
+
 // A PNG written as JPEG a band at a time gives the bytes of the whole path.
 std::string checkPngStreamedToJpeg(ByteView input) {
   imaging::MetadataNotes streamedNotes, wholeNotes;
@@ -252,6 +274,8 @@ std::string CheckDecoder(std::string_view format, ByteView input) {
     if (std::string wrong = checkJpegRegion(input, decoded.value()); !wrong.empty()) return wrong;
   if (format == "jpeg")
     if (std::string wrong = checkJpegStreamedScale(input, decoded.value()); !wrong.empty()) return wrong;
+  if (format == "jpeg")
+    if (std::string wrong = checkJpegPrefixCrop(input, decoded.value()); !wrong.empty()) return wrong;
   if (std::string wrong = checkLayout(decoded.value()); !wrong.empty()) return wrong;
   // Where the size is in one header, the probe must agree with the decoder.
   if (format == "bmp" || format == "jpeg" || format == "png" || newerFormat(format)) {
