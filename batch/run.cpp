@@ -20,6 +20,7 @@
 #include "imaging/pixels/abandon.h"
 #include "imaging/pixels/buffer_reuse.h"
 #include "platform/files/atomic_write.h"
+#include "platform/files/folder_claim.h"
 #include "platform/files/whole_file.h"
 #include "translation/catalogue.h"
 
@@ -126,8 +127,10 @@ RunReport RunBatch(PreparedRun run, RunObserver* observer, const std::atomic<boo
   report.total = pictures.size();
   report.skipped = plan.skipped;
   if (observer) observer->runStarted(report.total);
-  // Results a killed run left half-written there would otherwise stay for good.
-  files::RemoveStaleTemporaryFiles(request.destination);
+  // Held to the end: a run killed part way leaves its mark, and the next run
+  // then removes the results it left half-written, which would otherwise
+  // stay for good.
+  const files::FolderClaim claim = files::FolderClaim::claim(request.destination);
 
   RunProgress progress(observer, report.total);
   for (auto& [index, note] : plan.notes) progress.noted(index, std::move(note));

@@ -1,5 +1,6 @@
 #include "platform/files/atomic_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "platform/files/folder_listing.h"
+#include "platform/files/file_locks.h"
 #include "translation/catalogue.h"
 
 namespace vantrel::files {
@@ -56,16 +58,6 @@ bool writeAll(int fd, ByteView bytes) {
   return true;
 }
 
-// An open-file-description lock: held by this descriptor alone, released when
-// it is closed or the process dies, and seen by other hosts on NFS.
-bool lockWhole(int fd) {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Creates and locks a temporary file in folder. A cleaner that took the name
 // between creation and locking has removed it: then try another name.
@@ -75,7 +67,7 @@ int createLockedTemporary(const std::string& folder, std::string& temp) {
     const int fd = ::mkostemps(temp.data(), static_cast<int>(sizeof(kTemporarySuffix) - 1), O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st {};
-    if (lockWhole(fd) && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+    if (LockWhole(fd) && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
     ::close(fd);
   }
   errno = EAGAIN;
@@ -251,6 +243,7 @@ Result<std::string> WriteFileUnderFreeName(const std::string& path, ByteView byt
 }
 
 bool IsTemporaryFileName(const std::string& name) {
+  if (name == kRunMarkerName) return true;
   const std::size_t prefix = sizeof(kTemporaryPrefix) - 1;
   if (name.size() == kTemporaryNameLength && name.compare(0, prefix, kTemporaryPrefix) == 0 &&
       name.compare(name.size() - (sizeof(kTemporarySuffix) - 1), std::string::npos, kTemporarySuffix) == 0)
@@ -260,15 +253,25 @@ bool IsTemporaryFileName(const std::string& name) {
 }
 
 std::size_t RemoveStaleTemporaryFiles(const std::string& folder) {
+  // Read raw, not through ListFileNames: a run of one picture into a folder
+  // of many thousands of results must not pay for sorting and typing every
+  // name, only for the few hidden ones of our length.
+  std::vector<std::string> names;
+  if (DIR* listing = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(listing))
+      if (entry->d_name[0] == '.' && std::strlen(entry->d_name) == kTemporaryNameLength &&
+          IsTemporaryFileName(entry->d_name))
+        names.emplace_back(entry->d_name);
+    ::closedir(listing);
+  }
   std::size_t removed = 0;
-  for (const std::string& name : ListFileNames(folder)) {
-    if (name.size() != kTemporaryNameLength || !IsTemporaryFileName(name)) continue;
+  for (const std::string& name : names) {
     const std::string path = folder + "/" + name;
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
     struct stat held {}, named {};
     // Locked by us: no writer has it. Still under that name: not renamed into place meanwhile.
-    if (lockWhole(fd) && ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && sameFile(held, named) &&
+    if (LockWhole(fd) && ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(held, named) &&
         ::unlink(path.c_str()) == 0)
       ++removed;
     ::close(fd);

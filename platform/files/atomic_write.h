@@ -25,8 +25,12 @@ Status WriteFileAtomically(const std::string& path, ByteView bytes, bool* dataOn
 // exists, so two writers sharing a folder never take the same name. Returns the path written.
 Result<std::string> WriteFileUnderFreeName(const std::string& path, ByteView bytes);
 
+// The hidden file a run holds in the folder it writes into (folder_claim.h).
+inline constexpr char kRunMarkerName[] = ".vantrel-writing";
+
 // Whether a file name is one of our temporary files (also those of older
-// versions, which carried the output name).
+// versions, which carried the output name), or a run's marker: none of them
+// is a picture to take as a source.
 bool IsTemporaryFileName(const std::string& name);
 
 // Removes the temporary files in folder that no writer holds locked any more

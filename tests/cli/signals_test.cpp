@@ -17,6 +17,7 @@
 
 #include "batch/support/fault_fixtures.h"
 #include "cli/support/run_program.h"
+#include "platform/files/atomic_write.h"
 
 namespace vantrel::testing {
 namespace {
@@ -162,7 +163,10 @@ TEST(Signals, AfterKillAtMostOneTemporaryFilePerWorkerStaysAndNoRunTakesIt) {
     ::kill(child, SIGKILL);
     waitFor(child);
     checkSources(dir, sources, tally);
-    const auto left = TemporaryFiles(pics);
+    auto left = TemporaryFiles(pics);
+    // The killed run's marker stays with them, for the next run to find.
+    const bool marked = std::erase(left, pics + "/" + files::kRunMarkerName) == 1;
+    EXPECT_TRUE(left.empty() || marked) << "temporary files left without the run's marker";
     EXPECT_LE(left.size(), static_cast<std::size_t>(kJobs));
     strays += static_cast<int>(left.size());
 

@@ -93,6 +93,7 @@ TEST(AtomicWrite, WritersAtOnceInOneFolderLeaveWholeFilesAndNoTemporaries) {
 TEST(AtomicWrite, TemporaryNamesAreRecognisedAndShort) {
   EXPECT_TRUE(IsTemporaryFileName(".vantrel-a1B2c3.tmp"));
   EXPECT_TRUE(IsTemporaryFileName(".photo.bmp.vantrel-Xy12ab"));  // left by older versions
+  EXPECT_TRUE(IsTemporaryFileName(kRunMarkerName));
   for (const char* name : {"vantrel-a1B2c3.tmp", ".vantrel-a1B2c3.png", "photo.vantrel-Xy12ab", ".vantrel-.tmp",
                            "a.jpg", ".hidden.jpg"})
     EXPECT_FALSE(IsTemporaryFileName(name)) << name;
