@@ -26,6 +26,10 @@ bool stillNamed(int fd, const std::string& path) {
 // 0 for none, 1 after that. Setting it needs no room on the disk.
 void markShared(int fd) { [[maybe_unused]] const int ignored = ::ftruncate(fd, 1); }
 
+// Whether a lock just refused was refused for another holder's, not for
+// want of locks where the folder lies.
+bool heldByAnother() { return errno == EAGAIN || errno == EACCES; }
+
 bool wasShared(int fd) {
   struct stat st {};
   return ::fstat(fd, &st) != 0 || st.st_size > 0;
@@ -38,7 +42,14 @@ FolderClaim FolderClaim::claim(const std::string& folder) {
   for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
     int fd = ::open(marker.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd >= 0) {
-      if (LockWhole(fd, false) && stillNamed(fd, marker)) return FolderClaim(folder, marker, fd);
+      if (LockWhole(fd, false)) {
+        if (stillNamed(fd, marker)) return FolderClaim(folder, marker, fd);
+      } else if (!heldByAnother()) {
+        // A file system without locks: the marker would only stay behind.
+        ::unlink(marker.c_str());
+        ::close(fd);
+        break;
+      }
     } else if (errno != EEXIST) {
       break;  // no such folder, or one that refuses writes
     } else if ((fd = ::open(marker.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW)) < 0) {
@@ -54,6 +65,9 @@ FolderClaim FolderClaim::claim(const std::string& folder) {
         LockWhole(fd, false);
         return FolderClaim(folder, marker, fd);
       }
+    } else if (!heldByAnother()) {
+      ::close(fd);
+      break;
     } else if (LockWhole(fd, false) && stillNamed(fd, marker)) {
       // Held by live runs: the last of them to end clears the folder.
       markShared(fd);
